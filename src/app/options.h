@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string script;  // scenario file, headless only
+  int windowWidth = 0;  // 0: chosen by the platform (or 1600 x 901 headless)
+  int windowHeight = 0;
+  bool fullscreen = false;
+  std::string dataDir;  // empty: the default under XDG_DATA_HOME
+  std::optional<std::uint64_t> seed;
+  bool dumpAtExit = false;
+};
+
+// Parses the command line. On a mistake returns nothing and sets `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+std::string usage();
+// Where stores live when no --data-dir is given.
+std::string defaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,197 @@
+#include "app/scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+
+#include "engine/display/stage.h"
+#include "engine/time/clock.h"
+
+namespace app {
+
+namespace {
+
+using Kind = Step::Kind;
+using nlohmann::json;
+
+struct KindName {
+  const char* key;
+  Kind kind;
+};
+constexpr KindName kKinds[] = {
+    {"wait", Kind::Wait},   {"down", Kind::Down}, {"up", Kind::Up},
+    {"move", Kind::Move},   {"click", Kind::Click}, {"type", Kind::Type},
+    {"key", Kind::Key},     {"screenshot", Kind::Screenshot}, {"dump", Kind::Dump},
+    {"kill", Kind::Kill},
+};
+
+std::string describe(std::size_t index, const json& step) {
+  return "scenario step " + std::to_string(index + 1) + " " +
+         step.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Fills `step` from its one key and value; returns a complaint or "".
+std::string readStep(const json& value, Step& step) {
+  switch (step.kind) {
+    case Kind::Wait:
+      if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1e9)
+        return "wants a number of milliseconds, 0 or more";
+      step.waitMs = value.get<double>();
+      return "";
+    case Kind::Down:
+    case Kind::Up:
+    case Kind::Move:
+    case Kind::Click:
+      if (value.is_string() && !value.get<std::string>().empty()) {
+        step.text = value.get<std::string>();
+        return "";
+      }
+      if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
+        step.at = engine::Point{value[0].get<double>(), value[1].get<double>()};
+        return "";
+      }
+      return "wants [x, y] in design units or a node path such as \"mainCont.screenBase\"";
+    case Kind::Type:
+    case Kind::Key:
+    case Kind::Screenshot:
+    case Kind::Dump:
+      if (!value.is_string() || (step.kind != Kind::Type && value.get<std::string>().empty()))
+        return "wants a text";
+      step.text = value.get<std::string>();
+      return "";
+    case Kind::Kill:
+      if (value != true) return "wants true";
+      return "";
+  }
+  return "is not understood";
+}
+
+}  // namespace
+
+std::optional<Scenario> parseScenario(const std::string& text, std::string& error) {
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) {
+    error = "scenario is not valid JSON";
+    return std::nullopt;
+  }
+  if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+    error = "scenario must be an object with a \"steps\" list";
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "seed" && key != "steps") {
+      error = "scenario has an unknown field \"" + key + "\"";
+      return std::nullopt;
+    }
+  }
+  Scenario scenario;
+  if (doc.contains("seed")) {
+    if (!doc["seed"].is_number_unsigned()) {
+      error = "scenario seed must be a whole number, 0 or more";
+      return std::nullopt;
+    }
+    scenario.seed = doc["seed"].get<std::uint64_t>();
+  }
+  const auto& steps = doc["steps"];
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const json& s = steps[i];
+    if (!s.is_object() || s.size() != 1) {
+      error = describe(i, s) + ": each step is an object with exactly one key";
+      return std::nullopt;
+    }
+    const auto& key = s.begin().key();
+    const KindName* kind = nullptr;
+    for (const auto& k : kKinds)
+      if (key == k.key) kind = &k;
+    if (!kind) {
+      error = describe(i, s) + ": unknown step \"" + key + "\"";
+      return std::nullopt;
+    }
+    Step step{kind->kind};
+    step.source = s;
+    if (auto complaint = readStep(s.begin().value(), step); !complaint.empty()) {
+      error = describe(i, s) + ": \"" + key + "\" " + complaint;
+      return std::nullopt;
+    }
+    scenario.steps.push_back(std::move(step));
+  }
+  return scenario;
+}
+
+int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
+                std::string& error) {
+  // Waits advance the clock in display frames, as the desktop loop does.
+  constexpr std::int64_t kDisplayFrameUs = 1000000 / 60;
+  for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+    const Step& step = scenario.steps[i];
+    auto pointAt = [&](engine::Point& p) {
+      if (step.at) {
+        p = *step.at;
+        return true;
+      }
+      auto node = target.stage.find(step.text);
+      if (!node) {
+        error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
+        return false;
+      }
+      const engine::Rect r = node->bounds(nullptr);
+      p = {r.x + r.width / 2, r.y + r.height / 2};
+      return true;
+    };
+    engine::Point p;
+    switch (step.kind) {
+      case Kind::Wait: {
+        const std::int64_t end = target.clock.nowUs() + std::llround(step.waitMs * 1000);
+        while (target.clock.nowUs() < end)
+          target.clock.advanceUs(std::min(end - target.clock.nowUs(), kDisplayFrameUs));
+        break;
+      }
+      case Kind::Down:
+        if (!pointAt(p)) return 2;
+        target.stage.pointerMove(p);
+        target.stage.pointerDown(p);
+        break;
+      case Kind::Up:
+        if (!pointAt(p)) return 2;
+        target.stage.pointerMove(p);
+        target.stage.pointerUp(p);
+        break;
+      case Kind::Move:
+        if (!pointAt(p)) return 2;
+        target.stage.pointerMove(p);
+        break;
+      case Kind::Click:
+        if (!pointAt(p)) return 2;
+        target.stage.pointerMove(p);
+        target.stage.pointerDown(p);
+        target.stage.pointerUp(p);
+        break;
+      case Kind::Type:
+        target.stage.textInput(step.text);
+        break;
+      case Kind::Key:
+        target.stage.keyDown(step.text);
+        break;
+      case Kind::Screenshot: {
+        std::string why;
+        if (!target.screenshot || !target.screenshot(step.text, why)) {
+          error = describe(i, step.source) + ": " + (why.empty() ? "screenshots need the renderer" : why);
+          return 2;
+        }
+        break;
+      }
+      case Kind::Dump:
+        out << target.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+        break;
+      case Kind::Kill:
+        out.flush();
+        // As a crash would: no destructor, no flush, no exit handler runs.
+        std::raise(SIGKILL);
+        std::_Exit(137);
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/geometry.h"
+
+namespace engine {
+class Stage;
+class Clock;
+}  // namespace engine
+
+namespace app {
+
+// One step of a scenario file; see the README for the format.
+struct Step {
+  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Kill };
+  Kind kind;
+  double waitMs = 0;
+  std::optional<engine::Point> at;  // pointer steps at design coordinates
+  std::string text;  // node path of a pointer step, typed text, key, file or label
+  nlohmann::json source;  // the step as written, for messages
+};
+
+struct Scenario {
+  std::optional<std::uint64_t> seed;
+  std::vector<Step> steps;
+};
+
+// Parses a scenario; on a mistake returns nothing and says which step is wrong.
+std::optional<Scenario> parseScenario(const std::string& text, std::string& error);
+
+// What a scenario drives.
+struct ScenarioTarget {
+  engine::Stage& stage;
+  engine::Clock& clock;
+  // The dump object for a label (see the README).
+  std::function<nlohmann::json(const std::string& label)> dump;
+  // Saves a screenshot; false with a message when it cannot.
+  std::function<bool(const std::string& path, std::string& error)> screenshot;
+};
+
+// Runs every step. Returns 0, or 2 with `error` naming the failing step.
+int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
+                std::string& error);
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/inspector.h"
+#include "engine/core/random.h"
+#include "engine/time/clock.h"
+
+namespace engine {
+
+class Stage;
+class StoreRegistry;
+class Tweens;
+class Services;
+
+// The runtime services of one running game: its clock, random source, tweens,
+// stage and stores. Constructing a context makes it the current one until it is
+// destroyed (the previous one then comes back), so each test builds its own
+// world and components reach it without anything handed down the tree.
+class Context {
+ public:
+  Context();
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  static Context& current();
+  static bool exists();
+
+  Clock& clock() { return clock_; }
+  Random& random() { return random_; }
+  Tweens& tweens() { return *tweens_; }
+  Inspector& inspector() { return inspector_; }
+
+  // Set by whoever owns them (the app, the runner or a test fixture).
+  Stage* stage() const { return stage_; }
+  void setStage(Stage* stage) { stage_ = stage; }
+  StoreRegistry* stores() const { return stores_; }
+  void setStores(StoreRegistry* stores) { stores_ = stores; }
+
+ private:
+  Clock clock_;
+  Random random_;
+  Inspector inspector_;
+  std::unique_ptr<Tweens> tweens_;
+  Stage* stage_ = nullptr;
+  StoreRegistry* stores_ = nullptr;
+  Context* previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// An RAII listener registration: the listener stays registered exactly as long as
+// this handle lives, so a destroyed component can never be called back.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      reset();
+      cancel_ = std::exchange(other.cancel_, nullptr);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { reset(); }
+
+  void reset() {
+    if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+  }
+  bool active() const { return static_cast<bool>(cancel_); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+// Holds several subscriptions of one component; cleared together on teardown.
+class SubscriptionBag {
+ public:
+  void add(Subscription s) { subs_.push_back(std::move(s)); }
+  SubscriptionBag& operator+=(Subscription s) {
+    add(std::move(s));
+    return *this;
+  }
+  void clear() { subs_.clear(); }
+  bool empty() const { return subs_.empty(); }
+
+ private:
+  std::vector<Subscription> subs_;
+};
+
+// A list of callbacks with safe emission: listeners added during an emission
+// are not called by it, listeners removed during it are not called after removal.
+template <typename... Args>
+class Signal {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Signal() = default;
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  // A listener still queued in a running emission must not outlive its signal.
+  ~Signal() {
+    for (auto& slot : slots_) slot->alive = false;
+  }
+
+  [[nodiscard]] Subscription connect(Handler handler) {
+    auto slot = std::make_shared<Slot>(Slot{std::move(handler), true});
+    slots_.push_back(slot);
+    std::weak_ptr<Slots> weakSlots = slotsOwner_;
+    std::weak_ptr<Slot> weakSlot = slot;
+    return Subscription([this, weakSlots, weakSlot] {
+      if (weakSlots.expired()) return;
+      if (auto s = weakSlot.lock()) {
+        s->alive = false;
+        std::erase(slots_, s);
+      }
+    });
+  }
+
+  void emit(Args... args) {
+    if (slots_.empty()) return;
+    auto snapshot = slots_;
+    for (auto& slot : snapshot) {
+      if (slot->alive) slot->handler(args...);
+    }
+  }
+
+  bool empty() const { return slots_.empty(); }
+  std::size_t size() const { return slots_.size(); }
+
+ private:
+  struct Slot {
+    Handler handler;
+    bool alive;
+  };
+  struct Slots {};
+  std::vector<std::shared_ptr<Slot>> slots_;
+  // Expires with the signal, so a subscription outliving it cancels harmlessly.
+  std::shared_ptr<Slots> slotsOwner_ = std::make_shared<Slots>();
+};
+
+}  // namespace engine

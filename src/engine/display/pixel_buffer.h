@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/display/node.h"
+
+namespace engine {
+
+// A picture in memory: straight (not premultiplied) 0xAARRGGBB pixels.
+// An opaque buffer ignores alpha: every pixel it holds is fully opaque.
+class PixelBuffer {
+ public:
+  PixelBuffer(int width, int height, bool transparent = true, std::uint32_t fill = 0xFFFFFFFF);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool transparent() const { return transparent_; }
+  Rect rect() const { return {0, 0, static_cast<double>(width_), static_cast<double>(height_)}; }
+
+  std::uint32_t getPixel32(int x, int y) const;
+  void setPixel32(int x, int y, std::uint32_t argb);
+  void fillRect(const Rect& area, std::uint32_t argb);
+  // Copies the pixels of `source` within `sourceRect` to `dest`, alpha
+  // included; parts outside either buffer are skipped.
+  void copyPixels(const PixelBuffer& source, const Rect& sourceRect, Point dest);
+  // Draws a node (and its children) into this buffer through `matrix`,
+  // blending over what is there. Needs a renderer (see setNodeDrawer).
+  void draw(const Node& node, const Matrix& matrix = Matrix{});
+  void dispose();
+  bool disposed() const { return disposed_; }
+
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  std::vector<std::uint32_t>& mutablePixels() {
+    ++version_;
+    return pixels_;
+  }
+  // Bumped at every change, so uploaded textures refresh.
+  std::uint64_t version() const { return version_; }
+
+  // The renderer installs how nodes are drawn into buffers.
+  using NodeDrawer = std::function<void(PixelBuffer&, const Node&, const Matrix&)>;
+  static void setNodeDrawer(NodeDrawer drawer);
+
+ private:
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  int width_, height_;
+  bool transparent_;
+  bool disposed_ = false;
+  std::vector<std::uint32_t> pixels_;
+  std::uint64_t version_ = 0;
+};
+
+// A node that shows a pixel buffer at (0, 0), one design unit per pixel.
+class Bitmap : public Node {
+ public:
+  explicit Bitmap(std::shared_ptr<PixelBuffer> buffer = nullptr, bool smoothing = true)
+      : smoothing(smoothing), buffer_(std::move(buffer)) {}
+
+  const std::shared_ptr<PixelBuffer>& buffer() const { return buffer_; }
+  void setBuffer(std::shared_ptr<PixelBuffer> buffer) {
+    buffer_ = std::move(buffer);
+    markContentChanged();
+  }
+  bool smoothing = true;
+
+  Rect ownBounds() const override {
+    return buffer_ && !buffer_->disposed() ? buffer_->rect() : Rect{};
+  }
+  bool hitsOwnContent(Point p) const override { return ownBounds().contains(p); }
+
+ private:
+  std::shared_ptr<PixelBuffer> buffer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/render/image.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+void premultiply(const std::vector<std::uint32_t>& argb, bool transparent, std::uint8_t* out) {
+  for (std::uint32_t v : argb) {
+    const std::uint32_t a = transparent ? v >> 24 : 255;
+    const std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+    out[0] = static_cast<std::uint8_t>((r * a + 127) / 255);
+    out[1] = static_cast<std::uint8_t>((g * a + 127) / 255);
+    out[2] = static_cast<std::uint8_t>((b * a + 127) / 255);
+    out[3] = static_cast<std::uint8_t>(a);
+    out += 4;
+  }
+}
+
+void unpremultiply(const std::uint8_t* rgba, std::size_t count, bool transparent,
+                   std::uint32_t* argb) {
+  for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+    const std::uint32_t a = transparent ? rgba[3] : 255;
+    std::uint32_t r = rgba[0], g = rgba[1], b = rgba[2];
+    if (transparent) {
+      if (a == 0) {
+        r = g = b = 0;
+      } else if (a < 255) {
+        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+      }
+    }
+    argb[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+Image imageFromBuffer(const PixelBuffer& buffer) {
+  Image img(buffer.width(), buffer.height());
+  if (!img.empty()) premultiply(buffer.pixels(), buffer.transparent(), img.rgba.data());
+  return img;
+}
+
+IRect largestOpaqueRect(const Image& image) {
+  // Largest rectangle in a histogram, row by row: heights count the opaque
+  // pixels straight above each column.
+  IRect best;
+  if (image.empty()) return best;
+  const int w = image.width;
+  std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);
+  std::vector<int> stack;
+  stack.reserve(static_cast<std::size_t>(w) + 1);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < w; ++x) height[x] = image.alphaAt(x, y) == 255 ? height[x] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= w; ++x) {
+      while (!stack.empty() && height[stack.back()] >= height[x]) {
+        const int h = height[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const long long area = static_cast<long long>(h) * (x - left);
+        if (area > best.area()) best = {left, y - h + 1, x - left, h};
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
+}  // namespace engine::render

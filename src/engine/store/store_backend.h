@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// What the game keeps between sessions: records, lists, texts, numbers, truths or null.
+using Value = nlohmann::json;
+
+using StoreValues = std::map<std::string, Value, std::less<>>;
+
+// One key touched since the last flush. The pointers live only for the duration of a
+// write() call; a backend that needs them longer makes its own copy.
+struct StoreChange {
+  std::string_view key;
+  const Value* value = nullptr;  // nullptr: the key was removed
+};
+
+// Where one named store lives between sessions: an SQLite file on desktop, the browser's
+// localStorage on the web, plain memory in tests. Kept deliberately small so a new
+// platform only has to read everything once and write a batch atomically.
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+
+  // Everything saved so far. A damaged save is set aside and reported by the backend,
+  // which then answers as on a first start; it never throws.
+  virtual StoreValues load() = 0;
+
+  // Applies all changes or none of them. Returns false (after reporting why on stderr)
+  // when nothing was written; it never throws.
+  virtual bool write(const std::vector<StoreChange>& changes) = 0;
+};
+
+using StoreBackendFactory = std::function<std::unique_ptr<StoreBackend>(const std::string& name)>;
+
+// The text a value is saved as. Invalid UTF-8 in a text is replaced rather than refused,
+// so one bad string can never block every later save of the store.
+std::string serializeStoreValue(const Value& value);
+
+}  // namespace engine

@@ -1,0 +1,398 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "engine/store/local_store.h"
+#include "engine/store/sqlite_backend.h"
+#include "engine/store/store_names.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "pomvale-store-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a save file behind the store's back, as a damaged disk or another program would.
+void tamper(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::vector<fs::path> filesUnder(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_directory()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+TEST(StoreFileStem, KeepsPlainNamesAndEscapesEveryOtherByte) {
+  struct Case {
+    std::string name;
+    std::string stem;
+  };
+  const std::vector<Case> cases = {
+      {"PomvaleNew11", "PomvaleNew11"},
+      {"zoo_options-2", "zoo_options-2"},
+      {"../x", "%2E%2E%2Fx"},
+      {"/", "%2F"},
+      {"%2F", "%252F"},
+      {"a b", "a%20b"},
+      {"é", "%C3%A9"},
+      {std::string("\0", 1), "%00"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(storeFileStem(c.name), c.stem) << c.name;
+  EXPECT_EQ(sqliteStoreFile("/data", "PomvaleNew11"), fs::path("/data/PomvaleNew11.sqlite"));
+}
+
+TEST(StoreFileStem, ShortensLongNamesWithoutMixingThemUp) {
+  const std::string longName(300, 'a');
+  const std::string accented = std::string(40, 'a') + std::string(100, '\xE9');
+  for (const std::string& name : {longName, accented}) {
+    const std::string stem = storeFileStem(name);
+    EXPECT_LE(stem.size(), 220u);
+    EXPECT_THAT(stem, testing::MatchesRegex("[A-Za-z0-9%]+~[0-9A-F]{16}"));
+    EXPECT_NE(storeFileStem(name + "b"), stem);
+  }
+}
+
+class SqliteStoreTest : public testing::Test {
+ protected:
+  fs::path dataDir() const { return tmp_.path() / "saves"; }
+  fs::path file(const std::string& store = "PomvaleNew11") const {
+    return sqliteStoreFile(dataDir(), store);
+  }
+
+  LocalStore& restart(const std::string& store = "PomvaleNew11") {
+    registry_.reset();
+    registry_ = std::make_unique<StoreRegistry>(sqliteBackendFactory(dataDir()));
+    return registry_->open(store);
+  }
+  void quit() { registry_.reset(); }
+
+  // Every file a damaged save left beside the live one (side files included).
+  std::vector<fs::path> setAside() const {
+    std::vector<fs::path> found;
+    for (const fs::path& path : filesUnder(dataDir())) {
+      if (path.filename().string().find(".damaged-") != std::string::npos) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // Only the set-aside saves themselves.
+  std::vector<fs::path> setAsideSaves() const {
+    static const std::regex kSaveName(R"(PomvaleNew11\.sqlite\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
+    std::vector<fs::path> found;
+    for (const fs::path& path : setAside()) {
+      if (std::regex_match(path.filename().string(), kSaveName)) found.push_back(path);
+    }
+    return found;
+  }
+
+  TempDir tmp_;
+  std::unique_ptr<StoreRegistry> registry_;
+};
+
+TEST_F(SqliteStoreTest, HostileNamesAndKeysStayData) {
+  const std::vector<std::string> hostile = {
+      "'; DROP TABLE entries; --",
+      "\"); DELETE FROM entries; --",
+      "../../etc/passwd",
+      "/",
+      "/tmp/absolu",
+      "..",
+      "",
+      "%2F",
+      "sous/dossier",
+      "Zoo de Pomvale – l’éléphant",
+      "ligne\nsuivante",
+  };
+  registry_ = std::make_unique<StoreRegistry>(sqliteBackendFactory(dataDir()));
+  for (const std::string& name : hostile) {
+    LocalStore& store = registry_->open(name);
+    for (const std::string& key : hostile) store.set(key, name + "|" + key);
+  }
+  ASSERT_TRUE(registry_->flushAll());
+  quit();
+
+  // Every file stays directly in the data folder, one save per name.
+  std::set<fs::path> saves;
+  for (const fs::path& path : filesUnder(tmp_.path())) {
+    EXPECT_EQ(path.parent_path(), dataDir()) << path;
+    saves.insert(path);
+  }
+  EXPECT_EQ(saves.size(), hostile.size());
+
+  for (const std::string& name : hostile) {
+    const LocalStore& store = restart(name);
+    ASSERT_EQ(store.values().size(), hostile.size()) << name;
+    for (const std::string& key : hostile) {
+      const Value* value = store.get(key);
+      ASSERT_NE(value, nullptr) << name << " / " << key;
+      EXPECT_EQ(*value, name + "|" + key);
+    }
+  }
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(const fs::path& file)> inflict;
+};
+
+class DamagedSaveTest : public SqliteStoreTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSaveTest, IsSetAsideAndTheGameStartsAfresh) {
+  LocalStore& first = restart();
+  for (int i = 0; i < 200; ++i) first.set("animal" + std::to_string(i), std::string(100, 'x'));
+  ASSERT_TRUE(first.flush());
+  quit();
+  GetParam().inflict(file());
+  const std::string damagedBytes = readFile(file());
+
+  testing::internal::CaptureStderr();
+  LocalStore& store = restart();
+  const std::string message = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(store.values().empty());
+  EXPECT_THAT(message, testing::HasSubstr("damaged"));
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  const std::vector<fs::path> aside = setAside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(setAsideSaves(), aside);
+  EXPECT_EQ(readFile(aside[0]), damagedBytes);
+  EXPECT_THAT(message, testing::HasSubstr(aside[0].filename().string()));
+
+  // The new save works and lives beside the old one.
+  store.set("pseudo", "Lou");
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(restart().values(), (StoreValues{{"pseudo", "Lou"}}));
+  EXPECT_EQ(setAside(), aside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedSaveTest,
+    testing::Values(
+        Damage{"NotSqlite",
+               [](const fs::path& file) { writeFile(file, std::string(5000, 'Z') + " pas une base"); }},
+        Damage{"Truncated",
+               [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+        Damage{"InvalidJson",
+               [](const fs::path& file) {
+                 tamper(file, "UPDATE entries SET value = '{\"faim\": 3' WHERE key = 'animal7'");
+               }},
+        Damage{"ForeignTables",
+               [](const fs::path& file) {
+                 tamper(file, "DROP TABLE entries; CREATE TABLE scores (who TEXT, points INT)");
+               }},
+        Damage{"WrongColumns",
+               [](const fs::path& file) {
+                 tamper(file, "DROP TABLE entries; CREATE TABLE entries (id INTEGER PRIMARY KEY)");
+               }}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.what); });
+
+TEST_F(SqliteStoreTest, SideFilesFollowTheDamagedSaveAndEarlierOnesAreKept) {
+  for (int round = 0; round < 2; ++round) {
+    quit();
+    fs::create_directories(dataDir());
+    writeFile(file(), "abîmé " + std::to_string(round));
+    writeFile(file().string() + "-wal", "journal " + std::to_string(round));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(restart().values().empty());
+    testing::internal::GetCapturedStderr();
+  }
+  quit();
+
+  // Both rounds may fall in the same second: the second one must not replace the first.
+  std::set<std::string> saves;
+  for (const fs::path& save : setAsideSaves()) {
+    const std::string bytes = readFile(save);
+    saves.insert(bytes);
+    // Each journal went along with its own save.
+    EXPECT_EQ(readFile(save.string() + "-wal"), "journal " + bytes.substr(bytes.size() - 1));
+  }
+  EXPECT_THAT(saves, testing::UnorderedElementsAre("abîmé 0", "abîmé 1"));
+}
+
+TEST_F(SqliteStoreTest, ASaveLockedByAnotherCopyOfTheGameIsNotSetAside) {
+  restart().set("pseudo", "Lou");
+  ASSERT_TRUE(registry_->flushAll());
+  quit();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  testing::internal::CaptureStderr();
+  LocalStore& store = restart();
+  store.set("pseudo", "Zoé");
+  EXPECT_FALSE(store.flush());
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("without saving"));
+  quit();
+  sqlite3_close(other);
+
+  EXPECT_TRUE(setAside().empty());
+  EXPECT_EQ(restart().values(), (StoreValues{{"pseudo", "Lou"}}));
+}
+
+// ---- Killing the game in the middle of saving --------------------------------------------
+
+// A game-like state fully determined by its flush number, so any mix of two flushes shows.
+void writeState(LocalStore& store, std::int64_t n) {
+  store.set("flushNumber", n);
+  for (int i = 0; i < 6; ++i) {
+    store.set("need" + std::to_string(i),
+              {{"flush", n},
+               {"level", (n * (i + 3)) % 101},
+               {"texte", "Besoin n°" + std::to_string(i) + " de l’animal"},
+               // Varying sizes make flushes touch and split different pages.
+               {"padding", std::string(static_cast<std::size_t>(500 + (n * 131 + i * 17) % 1500),
+                                       static_cast<char>('a' + (n + i) % 26))}});
+  }
+  if (n % 2) {
+    store.set("odd", n);
+  } else {
+    store.remove("odd");
+  }
+}
+
+// The flush number of the state on disk, failing unless every key matches that same flush.
+std::int64_t checkedFlushNumber(const LocalStore& store) {
+  const Value* counter = store.get("flushNumber");
+  if (!counter) {
+    EXPECT_TRUE(store.values().empty()) << "keys without a flush number";
+    return 0;
+  }
+  const std::int64_t n = counter->get<std::int64_t>();
+  StoreRegistry scratch(nullptr);
+  LocalStore& expected = scratch.open("expected");
+  writeState(expected, n);
+  EXPECT_EQ(store.values(), expected.values()) << "torn state around flush " << n;
+  return n;
+}
+
+bool readAck(int fd, std::int64_t& ack) {
+  std::size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(&ack);
+  while (got < sizeof ack) {
+    pollfd ready{fd, POLLIN, 0};
+    // A watchdog only: a healthy child acknowledges a flush in well under a millisecond.
+    if (poll(&ready, 1, 10000) != 1) return false;
+    const ssize_t n = read(fd, bytes + got, sizeof ack - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+[[noreturn]] void flushUntilKilled(const fs::path& dataDir, int ackFd) {
+  StoreRegistry registry(sqliteBackendFactory(dataDir));
+  LocalStore& store = registry.open("PomvaleNew11");
+  const Value* counter = store.get("flushNumber");
+  std::int64_t n = counter ? counter->get<std::int64_t>() : 0;
+  for (;;) {
+    writeState(store, ++n);
+    if (!store.flush()) _exit(3);
+    if (write(ackFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(4);
+  }
+}
+
+TEST_F(SqliteStoreTest, AKilledGameLeavesExactlyTheLastFlushOrTheOneAfter) {
+  Random random(20240611);
+  std::int64_t acknowledged = 0;
+  for (int round = 0; round < 30; ++round) {
+    quit();  // A connection must never cross a fork.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      flushUntilKilled(dataDir(), fds[1]);
+    }
+    close(fds[1]);
+
+    // Kill after a seeded number of acknowledged flushes; the child is busy with the next
+    // one by then, often in the middle of its commit. Zero kills it while it opens the save.
+    const int flushesBeforeKill = static_cast<int>(std::floor(random.next() * 40));
+    bool alive = true;
+    for (int i = 0; i < flushesBeforeKill && alive; ++i) {
+      std::int64_t ack = 0;
+      alive = readAck(fds[0], ack);
+      if (alive) {
+        EXPECT_EQ(ack, acknowledged + 1);
+        acknowledged = ack;
+      }
+    }
+    kill(child, SIGKILL);
+    for (std::int64_t ack = 0; readAck(fds[0], ack);) acknowledged = ack;
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child stopped on its own, status " << status;
+    ASSERT_TRUE(alive) << "the child stopped acknowledging flushes";
+
+    const std::int64_t onDisk = checkedFlushNumber(restart());
+    ASSERT_FALSE(HasFailure()) << "after kill " << round;
+    ASSERT_TRUE(onDisk == acknowledged || onDisk == acknowledged + 1)
+        << "disk holds flush " << onDisk << ", last acknowledged " << acknowledged;
+    ASSERT_TRUE(setAside().empty()) << "a kill damaged the save";
+    acknowledged = onDisk;
+  }
+  EXPECT_GT(acknowledged, 100);
+}
+
+}  // namespace
+}  // namespace engine
