@@ -75,9 +75,8 @@ void DemoScene::build() {
   subs_ += button_->onPointer(engine::events::kPointerOver, [this](engine::PointerEvent&) {
     button_->colorTransform = engine::ColorTransform::offsets(30, 30, 30);
   });
-  subs_ += button_->onPointer(engine::events::kPointerOut, [this](engine::PointerEvent&) {
-    button_->colorTransform = {};
-  });
+  subs_ += button_->onPointer(engine::events::kPointerOut,
+                              [this](engine::PointerEvent&) { button_->colorTransform = {}; });
   subs_ += button_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { pressed(); });
   subs_ += engine::Context::current().inspector().add("demo", [this] {
     return nlohmann::json{{"clicks", clicks_}, {"ballY", ball_->y}};
@@ -101,6 +100,8 @@ void DemoScene::pressed() {
   showClicks();
 }
 
-void DemoScene::showClicks() { label_->setText("Appuis : " + std::to_string(clicks_)); }
+void DemoScene::showClicks() {
+  label_->setText("Appuis : " + std::to_string(clicks_));
+}
 
 }  // namespace app

@@ -31,7 +31,8 @@ std::string usage() {
 }
 
 std::string defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pomvale";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/pomvale";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.local/share/pomvale";
   return ".pomvale";

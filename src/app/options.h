@@ -8,7 +8,7 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::string script;  // scenario file, headless only
+  std::string script;   // scenario file, headless only
   int windowWidth = 0;  // 0: chosen by the platform (or 1600 x 901 headless)
   int windowHeight = 0;
   bool fullscreen = false;

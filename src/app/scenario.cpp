@@ -20,10 +20,11 @@ struct KindName {
   Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"wait", Kind::Wait},   {"down", Kind::Down}, {"up", Kind::Up},
-    {"move", Kind::Move},   {"click", Kind::Click}, {"type", Kind::Type},
-    {"key", Kind::Key},     {"screenshot", Kind::Screenshot}, {"dump", Kind::Dump},
-    {"kill", Kind::Kill},
+    {"wait", Kind::Wait},   {"down", Kind::Down},
+    {"up", Kind::Up},       {"move", Kind::Move},
+    {"click", Kind::Click}, {"type", Kind::Type},
+    {"key", Kind::Key},     {"screenshot", Kind::Screenshot},
+    {"dump", Kind::Dump},   {"kill", Kind::Kill},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -176,13 +177,15 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
       case Kind::Screenshot: {
         std::string why;
         if (!target.screenshot || !target.screenshot(step.text, why)) {
-          error = describe(i, step.source) + ": " + (why.empty() ? "screenshots need the renderer" : why);
+          error = describe(i, step.source) + ": " +
+                  (why.empty() ? "screenshots need the renderer" : why);
           return 2;
         }
         break;
       }
       case Kind::Dump:
-        out << target.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+        out << target.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace) << '\n'
+            << std::flush;
         break;
       case Kind::Kill:
         out.flush();

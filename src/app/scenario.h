@@ -24,8 +24,8 @@ struct Step {
   Kind kind;
   double waitMs = 0;
   std::optional<engine::Point> at;  // pointer steps at design coordinates
-  std::string text;  // node path of a pointer step, typed text, key, file or label
-  nlohmann::json source;  // the step as written, for messages
+  std::string text;                 // node path of a pointer step, typed text, key, file or label
+  nlohmann::json source;            // the step as written, for messages
 };
 
 struct Scenario {

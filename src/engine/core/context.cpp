@@ -28,6 +28,8 @@ Context& Context::current() {
   return *currentContext;
 }
 
-bool Context::exists() { return currentContext != nullptr; }
+bool Context::exists() {
+  return currentContext != nullptr;
+}
 
 }  // namespace engine

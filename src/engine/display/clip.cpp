@@ -29,7 +29,8 @@ int Clip::totalFrames() const {
 std::string Clip::currentLabel() const {
   if (!timeline_) return {};
   for (int f = frame_; f >= 1; --f)
-    if (const auto& l = timeline_->frames[static_cast<std::size_t>(f - 1)].label; !l.empty()) return l;
+    if (const auto& l = timeline_->frames[static_cast<std::size_t>(f - 1)].label; !l.empty())
+      return l;
   return {};
 }
 
@@ -74,8 +75,10 @@ void Clip::prevFrame() {
 }
 
 void Clip::setFrameAction(int frame, std::function<void()> action) {
-  if (action) actions_[frame] = std::move(action);
-  else actions_.erase(frame);
+  if (action)
+    actions_[frame] = std::move(action);
+  else
+    actions_.erase(frame);
 }
 
 void Clip::advanceFrame() {

@@ -26,7 +26,9 @@ int Node::childIndex(const Node* child) const {
   return -1;
 }
 
-Node& Node::addChild(NodePtr child) { return addChildAt(std::move(child), children_.size()); }
+Node& Node::addChild(NodePtr child) {
+  return addChildAt(std::move(child), children_.size());
+}
 
 Node& Node::addChildAt(NodePtr child, std::size_t index) {
   if (!child || child.get() == this || child->contains(this)) return child ? *child : *this;
@@ -108,7 +110,9 @@ Node* Node::root() {
   return n;
 }
 
-Stage* Node::stage() { return dynamic_cast<Stage*>(root()); }
+Stage* Node::stage() {
+  return dynamic_cast<Stage*>(root());
+}
 
 void Node::setMask(NodePtr mask) {
   if (mask.get() == this) return;

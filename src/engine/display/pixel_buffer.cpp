@@ -44,8 +44,10 @@ void PixelBuffer::fillRect(const Rect& area, std::uint32_t argb) {
 
 void PixelBuffer::copyPixels(const PixelBuffer& source, const Rect& sourceRect, Point dest) {
   if (disposed_ || source.disposed_) return;
-  const int sx = static_cast<int>(std::floor(sourceRect.x)), sy = static_cast<int>(std::floor(sourceRect.y));
-  const int w = static_cast<int>(std::floor(sourceRect.width)), h = static_cast<int>(std::floor(sourceRect.height));
+  const int sx = static_cast<int>(std::floor(sourceRect.x)),
+            sy = static_cast<int>(std::floor(sourceRect.y));
+  const int w = static_cast<int>(std::floor(sourceRect.width)),
+            h = static_cast<int>(std::floor(sourceRect.height));
   const int dx = static_cast<int>(std::floor(dest.x)), dy = static_cast<int>(std::floor(dest.y));
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
@@ -77,6 +79,8 @@ void PixelBuffer::dispose() {
   ++version_;
 }
 
-void PixelBuffer::setNodeDrawer(NodeDrawer drawer) { nodeDrawer() = std::move(drawer); }
+void PixelBuffer::setNodeDrawer(NodeDrawer drawer) {
+  nodeDrawer() = std::move(drawer);
+}
 
 }  // namespace engine

@@ -116,7 +116,8 @@ void Graphics::curveTo(double cx, double cy, double x, double y) {
   const int n = std::clamp(static_cast<int>(length / 3), 4, 64);
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n, u = 1 - t;
-    c.points.push_back({u * u * a.x + 2 * u * t * cx + t * t * x, u * u * a.y + 2 * u * t * cy + t * t * y});
+    c.points.push_back(
+        {u * u * a.x + 2 * u * t * cx + t * t * x, u * u * a.y + 2 * u * t * cy + t * t * y});
   }
   pen_ = {x, y};
 }
@@ -129,8 +130,9 @@ void Graphics::cubicCurveTo(double c1x, double c1y, double c2x, double c2y, doub
   const int n = std::clamp(static_cast<int>(length / 3), 4, 96);
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n, u = 1 - t;
-    c.points.push_back({u * u * u * a.x + 3 * u * u * t * c1x + 3 * u * t * t * c2x + t * t * t * x,
-                        u * u * u * a.y + 3 * u * u * t * c1y + 3 * u * t * t * c2y + t * t * t * y});
+    c.points.push_back(
+        {u * u * u * a.x + 3 * u * u * t * c1x + 3 * u * t * t * c2x + t * t * t * x,
+         u * u * u * a.y + 3 * u * u * t * c1y + 3 * u * t * t * c2y + t * t * t * y});
   }
   pen_ = {x, y};
 }

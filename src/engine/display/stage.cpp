@@ -19,7 +19,9 @@ void Stage::setSize(double width, double height) {
   projection_.canvasWidth = width;
 }
 
-std::shared_ptr<Node> Stage::hold(Node* n) { return n ? n->weak_from_this().lock() : nullptr; }
+std::shared_ptr<Node> Stage::hold(Node* n) {
+  return n ? n->weak_from_this().lock() : nullptr;
+}
 
 Node* Stage::targetAt(Point p) {
   Node* hit = pointerTargetAt(p);
@@ -31,7 +33,8 @@ void Stage::updateHover(Node* target, Point p) {
   if (previous.get() == target) return;
   auto current = hold(target);
   hovered_ = current;
-  if (previous && previous->stage() == this) previous->dispatch(PointerEvent(events::kPointerOut, p, pointerDown_));
+  if (previous && previous->stage() == this)
+    previous->dispatch(PointerEvent(events::kPointerOut, p, pointerDown_));
   if (current) current->dispatch(PointerEvent(events::kPointerOver, p, pointerDown_));
 }
 

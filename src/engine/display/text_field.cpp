@@ -12,7 +12,11 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 std::size_t sequenceLength(std::string_view s, std::size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  std::size_t n = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
   if (n == 0 || i + n > s.size()) return 0;
   for (std::size_t k = 1; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
@@ -42,7 +46,9 @@ std::size_t count(std::string_view s) {
   return n;
 }
 
-std::size_t lengthAt(std::string_view s, std::size_t i) { return std::max<std::size_t>(1, sequenceLength(s, i)); }
+std::size_t lengthAt(std::string_view s, std::size_t i) {
+  return std::max<std::size_t>(1, sequenceLength(s, i));
+}
 
 }  // namespace utf8
 
@@ -54,7 +60,9 @@ class EstimatingMeasurer : public TextMeasurer {
   double advance(const TextFormat& format, std::string_view text) const override {
     return 0.5 * format.size * static_cast<double>(utf8::count(text));
   }
-  double lineHeight(const TextFormat& format) const override { return std::ceil(format.size * 1.25); }
+  double lineHeight(const TextFormat& format) const override {
+    return std::ceil(format.size * 1.25);
+  }
 };
 
 std::shared_ptr<const TextMeasurer>& installedMeasurer() {
@@ -78,7 +86,9 @@ void TextField::setMeasurer(std::shared_ptr<const TextMeasurer> m) {
   installedMeasurer() = m ? std::move(m) : std::make_shared<EstimatingMeasurer>();
 }
 
-const TextMeasurer& TextField::measurer() { return *installedMeasurer(); }
+const TextMeasurer& TextField::measurer() {
+  return *installedMeasurer();
+}
 
 void TextField::changed() {
   layoutValid_ = false;
@@ -121,11 +131,14 @@ void TextField::setWordWrap(bool on) {
   changed();
 }
 
-std::size_t TextField::length() const { return utf8::count(text_); }
+std::size_t TextField::length() const {
+  return utf8::count(text_);
+}
 
 std::size_t TextField::byteOffset(std::size_t codePoint) const {
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < codePoint && bytes < text_.size(); ++i) bytes += utf8::lengthAt(text_, bytes);
+  for (std::size_t i = 0; i < codePoint && bytes < text_.size(); ++i)
+    bytes += utf8::lengthAt(text_, bytes);
   return bytes;
 }
 
@@ -164,17 +177,22 @@ void TextField::handleKey(const std::string& key) {
   const std::size_t n = length();
   if (key == "Backspace" || key == "Delete") {
     if (selectionBegin() == selectionEnd()) {
-      if (key == "Backspace" && caret_ > 0) anchor_ = caret_ - 1;
-      else if (key == "Delete" && caret_ < n) anchor_ = caret_ + 1;
-      else return;
+      if (key == "Backspace" && caret_ > 0)
+        anchor_ = caret_ - 1;
+      else if (key == "Delete" && caret_ < n)
+        anchor_ = caret_ + 1;
+      else
+        return;
     }
     replaceSelection("");
     changed();
     dispatch(Event(events::kChange));
   } else if (key == "ArrowLeft") {
-    caret_ = anchor_ = selectionBegin() == selectionEnd() && caret_ > 0 ? caret_ - 1 : selectionBegin();
+    caret_ = anchor_ =
+        selectionBegin() == selectionEnd() && caret_ > 0 ? caret_ - 1 : selectionBegin();
   } else if (key == "ArrowRight") {
-    caret_ = anchor_ = selectionBegin() == selectionEnd() && caret_ < n ? caret_ + 1 : selectionEnd();
+    caret_ = anchor_ =
+        selectionBegin() == selectionEnd() && caret_ < n ? caret_ + 1 : selectionEnd();
   } else if (key == "Home") {
     caret_ = anchor_ = 0;
   } else if (key == "End") {
@@ -200,7 +218,8 @@ void TextField::placeCaretAt(Point local) {
   // The code point whose middle lies past the pointer takes the caret before it.
   std::size_t index = utf8::count(std::string_view(text_).substr(0, line.begin));
   double x = line.x;
-  for (auto cp : utf8::codePoints(std::string_view(text_).substr(line.begin, line.end - line.begin))) {
+  for (auto cp :
+       utf8::codePoints(std::string_view(text_).substr(line.begin, line.end - line.begin))) {
     const double w = measurer().advance(format_, cp);
     if (local.x < x + w / 2) break;
     x += w;
@@ -222,9 +241,11 @@ void TextField::relayout() const {
     // Trailing blanks do not count towards alignment.
     std::size_t visibleEnd = e;
     while (visibleEnd > b && all[visibleEnd - 1] == ' ') --visibleEnd;
-    TextLine line{b, e, kGutter, kGutter + static_cast<double>(lines_.size()) * (lh + format_.leading),
+    TextLine line{b, e, kGutter,
+                  kGutter + static_cast<double>(lines_.size()) * (lh + format_.leading),
                   m.advance(format_, all.substr(b, visibleEnd - b))};
-    const double box = (autoSize_ == AutoSize::Left ? line.width + 2 * kGutter : width_) - 2 * kGutter;
+    const double box =
+        (autoSize_ == AutoSize::Left ? line.width + 2 * kGutter : width_) - 2 * kGutter;
     if (format_.align == TextAlign::Center) line.x = kGutter + (box - line.width) / 2;
     if (format_.align == TextAlign::Right) line.x = kGutter + box - line.width;
     lines_.push_back(line);
@@ -241,7 +262,8 @@ void TextField::relayout() const {
       const std::size_t next = i + cpLen;
       if (m.advance(format_, all.substr(lineStart, next - lineStart)) > maxWidth && i > lineStart &&
           all[i] != ' ') {
-        const std::size_t cut = lastBreak != std::string_view::npos && lastBreak > lineStart ? lastBreak + 1 : i;
+        const std::size_t cut =
+            lastBreak != std::string_view::npos && lastBreak > lineStart ? lastBreak + 1 : i;
         emit(lineStart, cut);
         lineStart = cut;
         lastBreak = std::string_view::npos;
@@ -252,7 +274,9 @@ void TextField::relayout() const {
     }
     emit(lineStart, paraEnd);
     if (paraEnd >= all.size()) break;
-    paragraph = paraEnd + ((all[paraEnd] == '\r' && paraEnd + 1 < all.size() && all[paraEnd + 1] == '\n') ? 2 : 1);
+    paragraph =
+        paraEnd +
+        ((all[paraEnd] == '\r' && paraEnd + 1 < all.size() && all[paraEnd + 1] == '\n') ? 2 : 1);
   }
   layoutValid_ = true;
 }
@@ -262,7 +286,9 @@ const std::vector<TextLine>& TextField::lines() const {
   return lines_;
 }
 
-double TextField::lineHeight() const { return measurer().lineHeight(format_); }
+double TextField::lineHeight() const {
+  return measurer().lineHeight(format_);
+}
 
 double TextField::textWidth() const {
   double w = 0;
@@ -273,7 +299,8 @@ double TextField::textWidth() const {
 double TextField::textHeight() const {
   const auto& ls = lines();
   if (ls.empty()) return 0;
-  return static_cast<double>(ls.size()) * lineHeight() + static_cast<double>(ls.size() - 1) * format_.leading;
+  return static_cast<double>(ls.size()) * lineHeight() +
+         static_cast<double>(ls.size() - 1) * format_.leading;
 }
 
 Point TextField::caretPosition() const {
@@ -283,7 +310,8 @@ Point TextField::caretPosition() const {
     const bool last = i + 1 == ls.size();
     if (caretByte <= ls[i].end || last) {
       const std::size_t b = std::min(caretByte, ls[i].end);
-      return {ls[i].x + measurer().advance(format_, std::string_view(text_).substr(ls[i].begin, b - ls[i].begin)),
+      return {ls[i].x + measurer().advance(
+                            format_, std::string_view(text_).substr(ls[i].begin, b - ls[i].begin)),
               ls[i].y};
     }
   }

@@ -29,7 +29,8 @@ inline constexpr const char* kRemoved = "removed";
 // unless created not to, or stopped by a listener.
 class Event {
  public:
-  explicit Event(std::string type, bool bubbles = true) : type_(std::move(type)), bubbles_(bubbles) {}
+  explicit Event(std::string type, bool bubbles = true)
+      : type_(std::move(type)), bubbles_(bubbles) {}
   virtual ~Event() = default;
 
   const std::string& type() const { return type_; }

@@ -14,7 +14,9 @@ void Clock::advanceUs(std::int64_t us) {
   runUntil(nowUs_ + us, false);
 }
 
-void Clock::advanceToNextFrame() { runUntil(frameTimeUs(frames_ + 1), true); }
+void Clock::advanceToNextFrame() {
+  runUntil(frameTimeUs(frames_ + 1), true);
+}
 
 Subscription Clock::scheduleAt(std::int64_t atUs, std::function<void()> task) {
   auto entry = std::make_shared<Task>(Task{std::max(atUs, nowUs_), nextSeq_++, std::move(task)});

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Timer::Timer(double delayMs, int repeatCount) : Timer(Context::current().clock(), delayMs, repeatCount) {}
+Timer::Timer(double delayMs, int repeatCount)
+    : Timer(Context::current().clock(), delayMs, repeatCount) {}
 
 Timer::Timer(Clock& clock, double delayMs, int repeatCount)
     : clock_(clock), delayMs_(delayMs), repeatCount_(repeatCount) {}
@@ -24,14 +25,18 @@ void Timer::start() {
   scheduleNext();
 }
 
-void Timer::stop() { pending_.reset(); }
+void Timer::stop() {
+  pending_.reset();
+}
 
 void Timer::reset() {
   stop();
   count_ = 0;
 }
 
-void Timer::setDelay(double delayMs) { delayMs_ = delayMs; }
+void Timer::setDelay(double delayMs) {
+  delayMs_ = delayMs;
+}
 
 void Timer::scheduleNext() {
   pending_ = clock_.scheduleAt(nextUs_, [this] { fire(); });

@@ -19,9 +19,13 @@ void KavColorTransform::stopFade() {
   ar_koef_.reset();
 }
 
-void KavColorTransform::cAllWhite() { cSetTransform({255, 255, 255}); }
+void KavColorTransform::cAllWhite() {
+  cSetTransform({255, 255, 255});
+}
 
-void KavColorTransform::cAllBlack() { cSetTransform({-255, -255, -255}); }
+void KavColorTransform::cAllBlack() {
+  cSetTransform({-255, -255, -255});
+}
 
 void KavColorTransform::cSetTransform(const std::array<double, 3>& offsets) {
   stopFade();
@@ -80,7 +84,9 @@ void KavColorTransform::tick() {
   o_color = {};
 }
 
-void KavColorTransform::reset_timer() { stopFade(); }
+void KavColorTransform::reset_timer() {
+  stopFade();
+}
 
 void KavColorTransform::to_delete() {
   stopFade();

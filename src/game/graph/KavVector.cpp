@@ -34,9 +34,13 @@ KavVector KavVector::vMinusNew(const KavVector& o, const std::string& label) con
   return {x - o.x, y - o.y, label};
 }
 
-void KavVector::vNegate() { vScale(-1); }
+void KavVector::vNegate() {
+  vScale(-1);
+}
 
-KavVector KavVector::vNegateNew(const std::string& label) const { return vScaleNew(-1, label); }
+KavVector KavVector::vNegateNew(const std::string& label) const {
+  return vScaleNew(-1, label);
+}
 
 void KavVector::vScale(double factor) {
   x *= factor;
@@ -47,7 +51,9 @@ KavVector KavVector::vScaleNew(double factor, const std::string& label) const {
   return {x * factor, y * factor, label};
 }
 
-double KavVector::vGetLength() const { return std::sqrt(x * x + y * y); }
+double KavVector::vGetLength() const {
+  return std::sqrt(x * x + y * y);
+}
 
 void KavVector::vSetLength(double length) {
   const double current = vGetLength();
@@ -58,14 +64,18 @@ void KavVector::vSetLength(double length) {
   }
 }
 
-double KavVector::vGetAngle() const { return vGetAngleRad() * kDegreesPerRadian; }
+double KavVector::vGetAngle() const {
+  return vGetAngleRad() * kDegreesPerRadian;
+}
 
 double KavVector::vGetAngleAbs() const {
   const double a = vGetAngle();
   return a < 0 ? a + 360 : a;
 }
 
-double KavVector::vGetAngleRad() const { return std::atan2(y, x); }
+double KavVector::vGetAngleRad() const {
+  return std::atan2(y, x);
+}
 
 void KavVector::vSetAngle(double degrees) {
   const double length = vGetLength();

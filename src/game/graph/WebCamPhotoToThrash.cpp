@@ -37,10 +37,13 @@ void WebCamPhotoToThrash::build() {
       const double homeY = static_cast<double>(row) * elem_hght_;
       auto pixels = std::make_shared<engine::PixelBuffer>(static_cast<int>(elem_wdth_),
                                                           static_cast<int>(elem_hght_), true, 0);
-      if (b_data_) pixels->copyPixels(*b_data_, {homeX, homeY, double(elem_wdth_), double(elem_hght_)}, {0, 0});
+      if (b_data_)
+        pixels->copyPixels(*b_data_, {homeX, homeY, double(elem_wdth_), double(elem_hght_)},
+                           {0, 0});
       const double speed = 1 + random.next();
       const double acceleration = 1 + random.next();
-      ar_bitm_.push_back(Tile{std::make_shared<engine::Bitmap>(pixels), homeX, homeY, speed, acceleration});
+      ar_bitm_.push_back(
+          Tile{std::make_shared<engine::Bitmap>(pixels), homeX, homeY, speed, acceleration});
     }
   }
   for (const auto& tile : ar_bitm_) {

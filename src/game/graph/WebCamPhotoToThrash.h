@@ -31,11 +31,9 @@ class WebCamPhotoToThrash : public engine::Node {
   };
 
   // Builds the tiles and the mask and starts the fall at once.
-  static std::shared_ptr<WebCamPhotoToThrash> create(std::weak_ptr<ThrashOwner> prevObj,
-                                                     std::shared_ptr<const engine::PixelBuffer> b_data,
-                                                     std::uint32_t wdth, std::uint32_t hght,
-                                                     std::uint32_t elem_wdth,
-                                                     std::uint32_t elem_hght);
+  static std::shared_ptr<WebCamPhotoToThrash> create(
+      std::weak_ptr<ThrashOwner> prevObj, std::shared_ptr<const engine::PixelBuffer> b_data,
+      std::uint32_t wdth, std::uint32_t hght, std::uint32_t elem_wdth, std::uint32_t elem_hght);
 
   // Stops the fall where it stands and forgets the tiles; the children stay and
   // the owner is not told.

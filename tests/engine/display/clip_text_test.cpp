@@ -92,7 +92,9 @@ TEST(TextFieldTest, WrapsAtTheFieldWidthAndBreaksAtExplicitLineBreaks) {
   field.setText("Bonjour mon ami\nLéa");
   const auto& lines = field.lines();
   ASSERT_EQ(lines.size(), 3u);
-  auto text = [&](const engine::TextLine& l) { return field.text().substr(l.begin, l.end - l.begin); };
+  auto text = [&](const engine::TextLine& l) {
+    return field.text().substr(l.begin, l.end - l.begin);
+  };
   EXPECT_EQ(text(lines[0]), "Bonjour ");
   EXPECT_EQ(text(lines[1]), "mon ami");
   EXPECT_EQ(text(lines[2]), "Léa");

@@ -15,8 +15,8 @@ class PointerTest : public test::EngineTest {
  protected:
   // Records "<node>:<type>" for every pointer event heard on the nodes.
   void listen(engine::Node& n, const std::string& label) {
-    for (const char* type : {ev::kPointerOver, ev::kPointerOut, ev::kPointerDown, ev::kPointerUp,
-                             ev::kClick})
+    for (const char* type :
+         {ev::kPointerOver, ev::kPointerOut, ev::kPointerDown, ev::kPointerUp, ev::kClick})
       subs += n.onPointer(type, [this, label](PointerEvent& e) {
         if (e.target() == e.currentTarget()) log.push_back(label + ":" + e.type());
       });
@@ -103,7 +103,7 @@ TEST_F(PointerTest, ListenersMayRemoveNodesAndListenersDuringDispatch) {
   auto onPanel = panel->onPointer(ev::kPointerDown, [&](PointerEvent&) { ++panelHeard; });
   stage->pointerDown({50, 50});
   EXPECT_EQ(laterHeard, 0);
-  EXPECT_EQ(panelHeard, 1);  // it was on the path when the event started
+  EXPECT_EQ(panelHeard, 1);    // it was on the path when the event started
   stage->pointerUp({50, 50});  // the pressed node is gone: no click, no crash
   EXPECT_EQ(stage->numChildren(), 0u);
 }
@@ -136,13 +136,17 @@ TEST_F(PointerTest, PressingAnEditableFieldFocusesItAndKeysEditIt) {
 
   stage->textInput("ignored");  // no focus yet
   stage->pointerDown({10, 10});
-  stage->textInput("L\x01\xC3\xA9");  // a control character is dropped, é arrives whole
+  stage->textInput("L\x01\xC3\xA9");           // a control character is dropped, é arrives whole
   stage->textInput("a\xE2\x80\x99s et plus");  // typographic apostrophe; cut at five
   stage->keyDown("Backspace");
   stage->pointerDown({900, 600});  // elsewhere: focus leaves
   stage->textInput("zz");
-  EXPECT_EQ(seen, (std::vector<std::string>{"in", "L\xC3\xA9", "L\xC3\xA9" "a\xE2\x80\x99s",
-                                            "L\xC3\xA9" "a\xE2\x80\x99", "out"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"in", "L\xC3\xA9",
+                                            "L\xC3\xA9"
+                                            "a\xE2\x80\x99s",
+                                            "L\xC3\xA9"
+                                            "a\xE2\x80\x99",
+                                            "out"}));
 }
 
 }  // namespace

@@ -47,13 +47,14 @@ TEST_F(KavColorTransformTest, FadeFromWhiteStepsPastTheTargetThenLandsOnIt) {
 TEST_F(KavColorTransformTest, RisingChannelsFinishIndependently) {
   std::vector<std::array<double, 3>> seen;
   int callbackTick = 0;
-  tint.cSetDynamic({20, 20, 20, 5, 6, 9}, [&] { callbackTick = static_cast<int>(seen.size()) + 1; });
+  tint.cSetDynamic({20, 20, 20, 5, 6, 9},
+                   [&] { callbackTick = static_cast<int>(seen.size()) + 1; });
   for (int i = 0; i < 6; ++i) {
     tick();
     seen.push_back({red(), green(), blue()});
   }
-  const std::vector<std::array<double, 3>> want = {
-      {5, 6, 9}, {10, 12, 18}, {15, 18, 27}, {20, 24, 20}, {20, 20, 20}, {20, 20, 20}};
+  const std::vector<std::array<double, 3>> want = {{5, 6, 9},    {10, 12, 18}, {15, 18, 27},
+                                                   {20, 24, 20}, {20, 20, 20}, {20, 20, 20}};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(callbackTick, 5);
 }
@@ -78,10 +79,14 @@ TEST_F(KavColorTransformTest, InterruptionsEndAFadeWithoutItsCallback) {
   const Interrupt interrupts[] = {
       [](KavColorTransform& t) { t.cAllWhite(); },
       [](KavColorTransform& t) { t.cAllBlack(); },
-      [](KavColorTransform& t) { t.cSetTransform({1, 2, 3}); },
+      [](KavColorTransform& t) {
+        t.cSetTransform({1, 2, 3});
+      },
       [](KavColorTransform& t) { t.reset_timer(); },
       [](KavColorTransform& t) { t.to_delete(); },
-      [](KavColorTransform& t) { t.cSetDynamic({-100, -100, -100, 10, 10, 10}); },
+      [](KavColorTransform& t) {
+        t.cSetDynamic({-100, -100, -100, 10, 10, 10});
+      },
   };
   for (auto interrupt : interrupts) {
     tint.cSetTransform({0, 0, 0});
