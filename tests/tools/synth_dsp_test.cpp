@@ -104,7 +104,10 @@ TEST_P(EnvelopeShapes, RiseHoldAndFallWithoutJumps) {
   EXPECT_EQ(env.at(0.0), 0.0);
   EXPECT_NEAR(env.at(env.length()), 0.0, 1e-12);
   EXPECT_EQ(env.at(env.length() + 1e-3), 0.0);
-  EXPECT_EQ(env.length(), c.gate + c.shape.release);
+  // A struck sound (no sustain) is over once it has decayed, however long the gate.
+  const bool struck = c.shape.sustain == 0.0 && c.shape.decay > 0.0;
+  const double held = struck ? std::min(c.gate, c.shape.attack + c.shape.decay) : c.gate;
+  EXPECT_DOUBLE_EQ(env.length(), held + c.shape.release);
   if (c.gate > c.shape.attack) {
     EXPECT_NEAR(env.at(c.shape.attack), 1.0, 1e-9);
   }
@@ -114,8 +117,8 @@ TEST_P(EnvelopeShapes, RiseHoldAndFallWithoutJumps) {
   }
   // One sample apart the level never moves by more than a sample's share of the fastest
   // segment (plus the slope of the exponential's start).
-  const double fastest = std::min({c.shape.attack, c.shape.release,
-                                   c.shape.decay > 0 ? c.shape.decay : c.shape.attack});
+  const double fastest = std::min(
+      {c.shape.attack, c.shape.release, c.shape.decay > 0 ? c.shape.decay : c.shape.attack});
   const double dt = 1.0 / kSampleRate;
   double prev = 0.0;
   for (double t = 0.0; t <= env.length() + dt; t += dt) {
@@ -158,7 +161,8 @@ TEST_P(FilterResponse, PassesAndStopsWhereTheTheorySays) {
   for (double x : in) out.push_back(c.type == 2 ? band.process(x) : onePole.process(x));
   // Skip the first half while the filter settles.
   double peak = 0.0;
-  for (std::size_t i = out.size() / 2; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+  for (std::size_t i = out.size() / 2; i < out.size(); ++i)
+    peak = std::max(peak, std::fabs(out[i]));
   EXPECT_NEAR(detmath::gainToDb(peak), c.expectDb, c.toleranceDb);
 }
 

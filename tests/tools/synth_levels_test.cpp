@@ -70,20 +70,28 @@ TEST_P(Faults, AreCaught) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Faults,
-    ::testing::Values(
-        Fault{"TooLoud", Kind::Effect, 0.5, [](auto& x) { for (double& v : x) v *= 1.5; },
-              "is not below -3 dBFS"},
-        Fault{"CutOffTail", Kind::Effect, 0.5, [](auto& x) { x.resize(x.size() - 300); },
-              "does not end in silence"},
-        Fault{"NoFadeIn", Kind::Effect, 0.5,
-              [](auto& x) { for (std::size_t i = 0; i < 441; ++i) x[i] = 0.5 * std::sin(2.0 * M_PI * 440.0 * (i + 20) / kSampleRate); },
-              "in its first 1 ms"},
-        Fault{"ClickJustInsideTheEnd", Kind::Effect, 0.5,
-              [](auto& x) { x[x.size() - 5] = 0.02; }, "between samples at its end"},
-        Fault{"DcOffset", Kind::Effect, 0.5,
-              [](auto& x) { for (std::size_t i = 441; i + 441 < x.size(); ++i) x[i] += 0.01; },
-              "DC offset"},
-        Fault{"LongEffect", Kind::Effect, 1.0, [](auto&) {}, "an effect stays under 1 s"}),
+    ::testing::Values(Fault{"TooLoud", Kind::Effect, 0.5,
+                            [](auto& x) {
+                              for (double& v : x) v *= 1.5;
+                            },
+                            "is not below -3 dBFS"},
+                      Fault{"CutOffTail", Kind::Effect, 0.5,
+                            [](auto& x) { x.resize(x.size() - 300); }, "does not end in silence"},
+                      Fault{"NoFadeIn", Kind::Effect, 0.5,
+                            [](auto& x) {
+                              for (std::size_t i = 0; i < 441; ++i)
+                                x[i] = 0.5 * std::sin(2.0 * M_PI * 440.0 * (i + 20) / kSampleRate);
+                            },
+                            "in its first 1 ms"},
+                      Fault{"ClickJustInsideTheEnd", Kind::Effect, 0.5,
+                            [](auto& x) { x[x.size() - 5] = 0.02; }, "between samples at its end"},
+                      Fault{"DcOffset", Kind::Effect, 0.5,
+                            [](auto& x) {
+                              for (std::size_t i = 441; i + 441 < x.size(); ++i) x[i] += 0.01;
+                            },
+                            "DC offset"},
+                      Fault{"LongEffect", Kind::Effect, 1.0, [](auto&) {},
+                            "an effect stays under 1 s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tone, LoopIsCheckedWhereThePlayerRestarts) {
@@ -116,10 +124,11 @@ TEST_P(Normalising, BringsThePeakToTheRecipesLevel) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Normalising,
     ::testing::Values(
-        Level{"Effect", R"({"voices": [{"wave": "saw", "pitch": 220, "duration": 0.3, "volume": 3}]})",
-              -4.0},
+        Level{"Effect",
+              R"({"voices": [{"wave": "saw", "pitch": 220, "duration": 0.3, "volume": 3}]})", -4.0},
         Level{"Loop", R"({"kind": "loop", "length": 1, "voices": [{"wave": "sine", "pitch": 220,
-                  "start": 0.1, "duration": 0.5, "volume": 0.01}]})", -6.0},
+                  "start": 0.1, "duration": 0.5, "volume": 0.01}]})",
+              -6.0},
         Level{"Chosen", R"({"peak_db": -9.5, "voices": [{"wave": "noise", "duration": 0.3}]})",
               -9.5}),
     [](const auto& info) { return std::string(info.param.name); });

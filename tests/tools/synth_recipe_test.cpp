@@ -17,7 +17,9 @@ namespace {
 
 using synth_test::TempDir;
 
-Recipe parse(const std::string& json) { return parseRecipe(json, "test.json"); }
+Recipe parse(const std::string& json) {
+  return parseRecipe(json, "test.json");
+}
 
 TEST(Tune, NotesBecomeVoicesOnTheBeat) {
   const Recipe r = parse(R"({"tempo": 120, "tracks": [
@@ -94,15 +96,15 @@ double measuredHz(const std::vector<double>& x, double from, double to) {
 }
 
 TEST(Voices, GlideReachesItsTargetOnTime) {
-  // Held at 200 Hz, then up an octave between 0.2 s and 0.3 s, then held.
+  // Held at 200 Hz, then up an octave between 0.25 s and 0.375 s, then held.
   const Recipe r = parse(R"({"voices": [{"wave": "sine", "pitch": 200, "duration": 0.6,
-      "glide": {"semitones": 12, "delay": 0.2, "time": 0.1}}]})");
+      "glide": {"semitones": 12, "delay": 0.25, "time": 0.125}}]})");
   const auto x = mixVoices(r);
-  EXPECT_NEAR(measuredHz(x, 0.0, 0.2), 200, 10);
-  EXPECT_NEAR(measuredHz(x, 0.35, 0.55), 400, 10);
+  EXPECT_NEAR(measuredHz(x, 0.0, 0.25), 200, 10);
+  EXPECT_NEAR(measuredHz(x, 0.4, 0.6), 400, 10);
   // The same shape spelled as a pitch curve.
   const Recipe curve = parse(R"({"voices": [{"wave": "sine", "duration": 0.6,
-      "pitch": [[0, 200], [0.2, 200], [0.3, 400]]}]})");
+      "pitch": [[0, 200], [0.25, 200], [0.375, 400]]}]})");
   EXPECT_EQ(mixVoices(curve), x);
 }
 
@@ -145,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"voices": [{"wave": "sine", "pitch": 440, "duration": 0.1,
                       "env": {"sustain": 1.5}}]})",
                   "voices[0].env.sustain: must be between 0 and 1"},
+        BadRecipe{"NoiseWithPitch",
+                  R"({"voices": [{"wave": "noise", "pitch": 440, "duration": 0.1}]})",
+                  "voices[0].pitch: noise has no pitch"},
         BadRecipe{"NoPitch", R"({"voices": [{"wave": "sine", "duration": 0.1}]})",
                   "voices[0].pitch: is required"},
         BadRecipe{"NotANote", R"({"voices": [{"wave": "sine", "pitch": "H4", "duration": 1}]})",
@@ -161,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"LoopNoteRingsOverTheEnd",
                   R"({"kind": "loop", "tempo": 120,
                       "tracks": [{"wave": "sine", "gate": 1, "notes": "C4:1 D4:1"}]})",
-                  "rings past the end"},
+                  "tracks[0] at beat 1: rings until 1.03 s, past the end"},
         BadRecipe{"Empty", R"({"about": "nothing yet"})", "nothing to play"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -178,14 +183,14 @@ class RuleBreakers : public ::testing::TestWithParam<RuleBreaker> {};
 TEST_P(RuleBreakers, StopTheBuildAndWriteNothing) {
   const TempDir recipes;
   const TempDir out;
-  recipes.write("good.json",
-                R"({"voices": [{"wave": "sine", "pitch": 440, "duration": 0.2}]})");
+  recipes.write("good.json", R"({"voices": [{"wave": "sine", "pitch": 440, "duration": 0.2}]})");
   const auto bad = recipes.write("bad.json", GetParam().json);
   const BuildResult result = synthesiseDirectory(recipes.path(), out.path() / "sounds");
   ASSERT_FALSE(result.ok());
   bool named = false;
   for (const std::string& e : result.errors) {
-    named = named || (e.rfind(bad.string(), 0) == 0 && e.find(GetParam().says) != std::string::npos);
+    named =
+        named || (e.rfind(bad.string(), 0) == 0 && e.find(GetParam().says) != std::string::npos);
   }
   EXPECT_TRUE(named) << result.errors.front();
   EXPECT_FALSE(std::filesystem::exists(out.path() / "sounds"));
@@ -194,9 +199,10 @@ TEST_P(RuleBreakers, StopTheBuildAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, RuleBreakers,
     ::testing::Values(
-        RuleBreaker{"TooLoud",
-                    R"({"peak_db": -2, "voices": [{"wave": "sine", "pitch": 440, "duration": 0.2}]})",
-                    "peak -2.00 dBFS is not below -3 dBFS"},
+        RuleBreaker{
+            "TooLoud",
+            R"({"peak_db": -2, "voices": [{"wave": "sine", "pitch": 440, "duration": 0.2}]})",
+            "peak -2.00 dBFS is not below -3 dBFS"},
         RuleBreaker{"EffectOfASecond",
                     R"({"voices": [{"wave": "sine", "pitch": 440, "duration": 1.0}]})",
                     "an effect stays under 1 s"},

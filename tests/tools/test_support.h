@@ -19,7 +19,8 @@ namespace synth_test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pomvale-synth-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pomvale-synth-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {

@@ -14,8 +14,8 @@ namespace {
 bool isSymbol(const std::string& s) {
   if (s.empty()) return false;
   return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
   });
 }
 
@@ -28,7 +28,10 @@ BuildResult synthesiseDirectory(const std::filesystem::path& recipeDir,
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(recipeDir, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::error_code kindError;
+    if (it->is_regular_file(kindError) && it->path().extension() == ".json") {
+      files.push_back(it->path());
+    }
   }
   if (ec) {
     result.errors.push_back(recipeDir.string() + ": cannot be read (" + ec.message() + ")");
@@ -45,7 +48,8 @@ BuildResult synthesiseDirectory(const std::filesystem::path& recipeDir,
     try {
       const Recipe recipe = loadRecipe(file);
       if (!isSymbol(recipe.symbol)) {
-        throw RecipeError(file.string() + ": the file name must be a symbol (letters, digits, _ -)");
+        throw RecipeError(file.string() +
+                          ": the file name must be a symbol (letters, digits, _ -)");
       }
       std::vector<std::int16_t> pcm = render(recipe);
       SoundReport report{recipe.symbol, recipe.kind,

@@ -20,7 +20,7 @@ inline constexpr double kLog2Of10 = 3.32192809488736234787;
 // sin(2 * pi * cycles). Oscillators keep their phase in cycles, so this is the natural form.
 inline double sin2pi(double cycles) {
   double r = cycles - std::floor(cycles);  // exact: [0, 1)
-  if (r > 0.5) r -= 1.0;                    // (-0.5, 0.5]
+  if (r > 0.5) r -= 1.0;                   // (-0.5, 0.5]
   if (r > 0.25) {
     r = 0.5 - r;
   } else if (r < -0.25) {
@@ -42,10 +42,14 @@ inline double sin2pi(double cycles) {
   return x * p;
 }
 
-inline double cos2pi(double cycles) { return sin2pi(cycles + 0.25); }
+inline double cos2pi(double cycles) {
+  return sin2pi(cycles + 0.25);
+}
 
 // tan(pi * x) for x in [0, 0.5): the bilinear prewarp of a filter cutoff.
-inline double tanpi(double x) { return sin2pi(x / 2.0) / cos2pi(x / 2.0); }
+inline double tanpi(double x) {
+  return sin2pi(x / 2.0) / cos2pi(x / 2.0);
+}
 
 inline double exp2(double x) {
   if (x > 1023.0) return HUGE_VAL;
@@ -74,7 +78,9 @@ inline double exp2(double x) {
   return std::ldexp(p, static_cast<int>(n));  // ldexp is exact
 }
 
-inline double exp(double x) { return exp2(x * kLog2E); }
+inline double exp(double x) {
+  return exp2(x * kLog2E);
+}
 
 // log2(x) for x > 0 (callers validate their inputs; anything else gives NaN).
 inline double log2(double x) {
@@ -94,8 +100,12 @@ inline double log2(double x) {
 }
 
 // 10^(db / 20).
-inline double dbToGain(double db) { return exp2(db / 20.0 * kLog2Of10); }
+inline double dbToGain(double db) {
+  return exp2(db / 20.0 * kLog2Of10);
+}
 
-inline double gainToDb(double gain) { return gain > 0.0 ? 20.0 * log2(gain) / kLog2Of10 : -HUGE_VAL; }
+inline double gainToDb(double gain) {
+  return gain > 0.0 ? 20.0 * log2(gain) / kLog2Of10 : -HUGE_VAL;
+}
 
 }  // namespace synth::detmath

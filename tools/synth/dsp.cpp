@@ -14,9 +14,13 @@ std::uint64_t Rng::next() {
   return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform() {
+  return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
-double Rng::bipolar() { return 2.0 * uniform() - 1.0; }
+double Rng::bipolar() {
+  return 2.0 * uniform() - 1.0;
+}
 
 Oscillator::Oscillator(Wave wave, double width, std::uint64_t seed)
     : wave_(wave), width_(width), rng_(seed) {}
@@ -37,7 +41,9 @@ double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-double wrap(double cycles) { return cycles - std::floor(cycles); }
+double wrap(double cycles) {
+  return cycles - std::floor(cycles);
+}
 
 }  // namespace
 
@@ -76,7 +82,12 @@ double Oscillator::next(double freqHz, double phaseOffset) {
 }
 
 Envelope::Envelope(const EnvelopeShape& shape, double gateSeconds)
-    : shape_(shape), gate_(gateSeconds) {}
+    : shape_(shape), gate_(gateSeconds) {
+  // A struck sound (no sustain) is over once it has decayed, however long the key is held.
+  if (shape_.sustain == 0.0 && shape_.decay > 0.0) {
+    gate_ = std::min(gate_, shape_.attack + shape_.decay);
+  }
+}
 
 namespace {
 
@@ -91,8 +102,8 @@ double fall(double x) {
 
 double Envelope::held(double s) const {
   if (s < shape_.attack) {
-    const double c = detmath::cos2pi(s / shape_.attack / 2.0);
-    return 0.5 * (1.0 - c);
+    const double rise = detmath::sin2pi(s / shape_.attack / 4.0);  // sin^2 = (1 - cos) / 2
+    return rise * rise;
   }
   const double d = s - shape_.attack;
   if (d < shape_.decay) return shape_.sustain + (1.0 - shape_.sustain) * fall(d / shape_.decay);
@@ -108,12 +119,15 @@ double Envelope::at(double s) const {
 }
 
 void OnePole::setCutoff(double hz) {
-  coeff_ = detmath::exp(-2.0 * detmath::kPi * hz / kSampleRate);
+  const double g = detmath::tanpi(hz / kSampleRate);
+  gain_ = g / (1.0 + g);
 }
 
 double OnePole::process(double x) {
-  low_ = x + coeff_ * (low_ - x);
-  return highPass_ ? x - low_ : low_;
+  const double v = (x - state_) * gain_;
+  const double low = v + state_;
+  state_ = low + v;
+  return highPass_ ? x - low : low;
 }
 
 void BandPass::set(double centreHz, double q) {

@@ -55,6 +55,7 @@ class Envelope {
  public:
   Envelope(const EnvelopeShape& shape, double gateSeconds);
   double at(double seconds) const;
+  // Until the end of the release: a struck sound (no sustain) ends when it has decayed.
   double length() const { return gate_ + shape_.release; }
 
  private:
@@ -63,7 +64,7 @@ class Envelope {
   double gate_;
 };
 
-// 6 dB per octave low or high pass.
+// 6 dB per octave low or high pass (trapezoidal, so exactly -3 dB at the cutoff).
 class OnePole {
  public:
   explicit OnePole(bool highPass) : highPass_(highPass) {}
@@ -72,8 +73,8 @@ class OnePole {
 
  private:
   bool highPass_;
-  double coeff_ = 0.0;
-  double low_ = 0.0;
+  double gain_ = 0.0;
+  double state_ = 0.0;
 };
 
 // Resonant band pass (state-variable, trapezoidal): stays stable while its centre sweeps,

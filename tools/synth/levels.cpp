@@ -10,7 +10,9 @@ namespace synth::levels {
 
 namespace {
 
-double sample(const std::vector<std::int16_t>& pcm, std::size_t i) { return pcm[i] / 32768.0; }
+double sample(const std::vector<std::int16_t>& pcm, std::size_t i) {
+  return pcm[i] / 32768.0;
+}
 
 std::string show(double v, int decimals) {
   std::ostringstream out;
@@ -71,8 +73,8 @@ Report check(const std::vector<std::int16_t>& pcm, Kind kind, double restartMs) 
   }
   if (r.seconds > kMaxMusicSeconds) complain("lasts " + show(r.seconds, 1) + " s; too long");
 
-  const std::size_t edge = std::min<std::size_t>(
-      n, static_cast<std::size_t>(std::ceil(kEdgeSeconds * kSampleRate)));
+  const std::size_t edge =
+      std::min<std::size_t>(n, static_cast<std::size_t>(std::ceil(kEdgeSeconds * kSampleRate)));
   if (std::fabs(sample(pcm, 0)) > kMaxEndSample) complain("does not start in silence");
   if (std::fabs(sample(pcm, n - 1)) > kMaxEndSample) complain("does not end in silence");
 

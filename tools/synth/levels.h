@@ -26,9 +26,9 @@ inline constexpr double kMaxMusicSeconds = 60.0;
 struct Report {
   double seconds = 0.0;
   double peakDb = 0.0;
-  double dc = 0.0;           // mean, fraction of full scale
-  double edgePeakDb = 0.0;   // loudest of the two edges
-  double edgeStep = 0.0;     // largest step near an end (or across a loop's turn)
+  double dc = 0.0;          // mean, fraction of full scale
+  double edgePeakDb = 0.0;  // loudest of the two edges
+  double edgeStep = 0.0;    // largest step near an end (or across a loop's turn)
   std::vector<std::string> problems;
   bool ok() const { return problems.empty(); }
 };

@@ -101,8 +101,8 @@ class Fields {
     }
     const auto v = value->get<std::uint64_t>();
     if (v < lo || v > hi) {
-      reader_.fail(at(key), "must be between " + std::to_string(lo) + " and " +
-                                std::to_string(hi) + " (got " + std::to_string(v) + ")");
+      reader_.fail(at(key), "must be between " + std::to_string(lo) + " and " + std::to_string(hi) +
+                                " (got " + std::to_string(v) + ")");
     }
     return v;
   }
@@ -139,7 +139,7 @@ double pitchValue(const Reader& reader, const json& value, const std::string& pa
   reader.fail(path, "must be a pitch: Hz or a note name like \"A4\"");
 }
 
-struct GlideSpec {
+struct GlideSettings {
   bool present = false;
   std::optional<double> toHz;
   std::optional<double> semitones;
@@ -148,7 +148,7 @@ struct GlideSpec {
   bool linear = false;
 };
 
-struct RepeatSpec {
+struct RepeatSettings {
   std::uint64_t count = 1;
   double every = 0.0;
   double jitter = 0.0;
@@ -162,12 +162,12 @@ struct Instrument {
   Voice voice;
   std::optional<double> pitchHz;
   std::vector<PitchPoint> contour;  // an explicit pitch curve
-  GlideSpec glide;
+  GlideSettings glide;
   bool seedGiven = false;
 };
 
-GlideSpec readGlide(Fields& parent) {
-  GlideSpec glide;
+GlideSettings readGlide(Fields& parent) {
+  GlideSettings glide;
   const json* value = parent.take("glide");
   if (value == nullptr) return glide;
   Fields f(parent.reader(), *value, parent.at("glide"));
@@ -196,8 +196,8 @@ std::vector<Filter> readFilters(Fields& parent) {
   const bool many = value->is_array();
   const std::size_t n = many ? value->size() : 1;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string path = many ? parent.at("filter") + "[" + std::to_string(i) + "]"
-                                  : parent.at("filter");
+    const std::string path =
+        many ? parent.at("filter") + "[" + std::to_string(i) + "]" : parent.at("filter");
     Fields f(parent.reader(), many ? (*value)[i] : *value, path);
     Filter filter;
     const auto type = f.text("type");
@@ -251,6 +251,11 @@ Instrument readInstrument(Fields& f, std::uint64_t defaultSeed) {
                                       "\" (sine, triangle, square, pulse, saw, noise)");
   }
   v.wave = *wave;
+  if (v.wave == Wave::Noise) {
+    for (const char* key : {"pitch", "glide", "vibrato"}) {
+      if (f.take(key) != nullptr) f.reader().fail(f.at(key), "noise has no pitch");
+    }
+  }
 
   if (const json* pitch = f.take("pitch")) {
     if (pitch->is_array()) {
@@ -309,7 +314,7 @@ Instrument readInstrument(Fields& f, std::uint64_t defaultSeed) {
 
 std::vector<PitchPoint> contourFor(const Instrument& ins, double baseHz, double noteSeconds) {
   std::vector<PitchPoint> points{{0.0, baseHz}};
-  const GlideSpec& g = ins.glide;
+  const GlideSettings& g = ins.glide;
   if (!g.present) return points;
   const double target = g.toHz ? *g.toHz : baseHz * detmath::exp2(*g.semitones / 12.0);
   const double time = g.time.value_or(noteSeconds);
@@ -318,7 +323,9 @@ std::vector<PitchPoint> contourFor(const Instrument& ins, double baseHz, double 
   return points;
 }
 
-double voiceEnd(const Voice& v) { return v.start + v.duration + v.env.release; }
+double voiceEnd(const Voice& v) {
+  return v.start + Envelope(v.env, v.duration).length();
+}
 
 void readVoices(const Reader& reader, const json& list, std::vector<Voice>& out) {
   if (!list.is_array()) reader.fail("voices", "must be a list [ ... ]");
@@ -326,6 +333,7 @@ void readVoices(const Reader& reader, const json& list, std::vector<Voice>& out)
     Fields f(reader, list[i], "voices[" + std::to_string(i) + "]");
     Instrument ins = readInstrument(f, 1000 + i);
     Voice& v = ins.voice;
+    v.origin = "voices[" + std::to_string(i) + "]";
     v.start = f.number("start", 0.0, 0.0, kMaxSeconds);
     v.duration = f.requiredNumber("duration", 0.0, kMaxSeconds, true);
     if (!ins.contour.empty()) {
@@ -334,11 +342,9 @@ void readVoices(const Reader& reader, const json& list, std::vector<Voice>& out)
       v.pitch = contourFor(ins, *ins.pitchHz, v.duration);
     } else if (v.wave != Wave::Noise) {
       reader.fail(f.at("pitch"), "is required for this wave");
-    } else if (ins.glide.present) {
-      reader.fail(f.at("glide"), "noise has no pitch to glide");
     }
 
-    RepeatSpec rep;
+    RepeatSettings rep;
     if (const json* r = f.take("repeat")) {
       Fields rf(reader, *r, f.at("repeat"));
       rep.count = rf.count("count", 1, 200).value_or(1);
@@ -356,12 +362,13 @@ void readVoices(const Reader& reader, const json& list, std::vector<Voice>& out)
     for (std::uint64_t c = 0; c < rep.count; ++c) {
       Voice copy = v;
       if (c > 0) {
-        copy.start = std::max(0.0, v.start + static_cast<double>(c) * rep.every +
-                                       rep.jitter * rng.bipolar());
+        copy.start = std::max(
+            0.0, v.start + static_cast<double>(c) * rep.every + rep.jitter * rng.bipolar());
         const double shift = detmath::exp2(rep.pitchSpread * rng.bipolar() / 12.0);
         for (PitchPoint& p : copy.pitch) p.hz = std::clamp(p.hz * shift, kMinPitch, kMaxPitch);
         copy.volume *= 1.0 - rep.volumeSpread * rng.uniform();
         copy.seed = v.seed * 7919 + c;
+        copy.origin = v.origin + " copy " + std::to_string(c + 1);
       }
       out.push_back(copy);
     }
@@ -395,7 +402,8 @@ std::optional<double> parseBeats(const std::string& text) {
 }
 
 std::vector<NoteToken> parseNotes(const Reader& reader, const std::string& text,
-                                  const std::string& path, std::optional<double> trackHz) {
+                                  const std::string& path, std::optional<double> trackHz,
+                                  bool noise) {
   std::vector<NoteToken> notes;
   std::istringstream in(text);
   std::string token;
@@ -418,6 +426,8 @@ std::vector<NoteToken> parseNotes(const Reader& reader, const std::string& text,
         if (name == "x") {
           if (!trackHz) reader.fail(path, "\"x\" plays the track's pitch, but it has none");
           note.hz.push_back(*trackHz);
+        } else if (noise) {
+          reader.fail(path, "a noise track plays only x and r (got \"" + token + "\")");
         } else if (const auto hz = noteToHz(name)) {
           note.hz.push_back(*hz);
         } else {
@@ -463,8 +473,8 @@ double readTracks(const Reader& reader, const json& list, double tempo, double l
     f.finish();
     // A noise drum has no pitch: its hits are all "x".
     const bool noise = ins.voice.wave == Wave::Noise;
-    const auto notes =
-        parseNotes(reader, text, f.at("notes"), noise ? std::optional<double>(0.0) : ins.pitchHz);
+    const auto notes = parseNotes(reader, text, f.at("notes"),
+                                  noise ? std::optional<double>(0.0) : ins.pitchHz, noise);
     if (notes.empty()) reader.fail(f.at("notes"), "has no notes");
 
     double beat = 0.0;
@@ -478,6 +488,7 @@ double readTracks(const Reader& reader, const json& list, double tempo, double l
           if (v.wave != Wave::Noise) v.pitch = contourFor(ins, hz, v.duration);
           // Every hit of a noise drum gets its own grain, yet the same on every build.
           v.seed = ins.voice.seed * 7919 + n++;
+          v.origin = path + " at beat " + show(beat);
           out.push_back(v);
         }
         beat += note.beats;
@@ -563,9 +574,9 @@ Recipe parseRecipe(const std::string& jsonText, const std::filesystem::path& fil
   }
   if (fixed) {
     if (end > *fixed + 1e-9) {
-      reader.fail("", "a note (" + show(voiceEnd(recipe.voices[last])) +
-                          " s with its release) rings past the end of the sound (" + show(*fixed) +
-                          " s); shorten it or end on a rest");
+      reader.fail(recipe.voices[last].origin, "rings until " + show(voiceEnd(recipe.voices[last])) +
+                                                  " s, past the end of the sound (" + show(*fixed) +
+                                                  " s); shorten it or end on a rest");
     }
     recipe.length = *fixed;
   } else {

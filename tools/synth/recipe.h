@@ -52,8 +52,8 @@ struct Filter {
 
 struct Voice {
   Wave wave = Wave::Sine;
-  double start = 0.0;     // s
-  double duration = 0.0;  // s the gate is held; the release comes after
+  double start = 0.0;             // s
+  double duration = 0.0;          // s the gate is held; the release comes after
   std::vector<PitchPoint> pitch;  // empty for noise; held after the last point
   bool linearGlide = false;       // glide in Hz rather than in musical steps
   Vibrato vibrato;
@@ -63,6 +63,7 @@ struct Voice {
   double volume = 1.0;
   std::vector<Filter> filters;
   std::uint64_t seed = 1;
+  std::string origin;  // where in the recipe it comes from, for messages
 };
 
 struct Recipe {

@@ -125,16 +125,16 @@ std::vector<std::int16_t> render(const Recipe& recipe) {
   dcBlock.setCutoff(15.0);
   for (double& x : mix) x = dcBlock.process(x);
 
-  // Raised-cosine fades that start and end exactly at zero.
+  // Raised-cosine fades (sin^2) that start and end exactly at zero.
   const std::size_t n = mix.size();
   const std::size_t fadeIn = std::min(n, toSamples(recipe.fadeIn));
   const std::size_t fadeOut = std::min(n, toSamples(recipe.fadeOut));
-  for (std::size_t i = 0; i < fadeIn; ++i) {
-    mix[i] *= 0.5 * (1.0 - detmath::cos2pi(static_cast<double>(i) / fadeIn / 2.0));
-  }
-  for (std::size_t j = 0; j < fadeOut; ++j) {
-    mix[n - 1 - j] *= 0.5 * (1.0 - detmath::cos2pi(static_cast<double>(j) / fadeOut / 2.0));
-  }
+  auto fade = [](std::size_t i, std::size_t length) {
+    const double s = detmath::sin2pi(static_cast<double>(i) / static_cast<double>(length) / 4.0);
+    return s * s;
+  };
+  for (std::size_t i = 0; i < fadeIn; ++i) mix[i] *= fade(i, fadeIn);
+  for (std::size_t j = 0; j < fadeOut; ++j) mix[n - 1 - j] *= fade(j, fadeOut);
 
   double peak = 0.0;
   for (double x : mix) peak = std::max(peak, std::fabs(x));
