@@ -50,11 +50,18 @@ void Clock::runUntil(std::int64_t endUs, bool stopAfterFrame) {
       ++frames_;
       frameStart_.emit();
       frame_.emit();
-      sample_.emit();
+      sampleNow();
       if (stopAfterFrame) return;
     }
   }
   nowUs_ = endUs;
+  sampleNow();
+}
+
+void Clock::sampleNow() {
+  // An advance that ends on a frame tick has sampled that instant already.
+  if (lastSampleUs_ == nowUs_) return;
+  lastSampleUs_ = nowUs_;
   sample_.emit();
 }
 

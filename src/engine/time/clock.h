@@ -67,10 +67,12 @@ class Clock {
   };
   void runUntil(std::int64_t endUs, bool stopAfterFrame);
   void dropCancelledTop();
+  void sampleNow();
 
   std::int64_t nowUs_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t nextSeq_ = 0;
+  std::int64_t lastSampleUs_ = -1;
   std::priority_queue<std::shared_ptr<Task>, std::vector<std::shared_ptr<Task>>, Later> tasks_;
   Signal<> frameStart_;
   Signal<> frame_;

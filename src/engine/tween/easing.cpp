@@ -11,10 +11,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double linear(double t) { return t; }
+double linear(double t) {
+  return t;
+}
 
-double inQuad(double t) { return t * t; }
-double outQuad(double t) { return t * (2 - t); }
+double inQuad(double t) {
+  return t * t;
+}
+double outQuad(double t) {
+  return t * (2 - t);
+}
 double inOutQuad(double t) {
   t *= 2;
   if (t < 1) return 0.5 * t * t;
@@ -22,7 +28,9 @@ double inOutQuad(double t) {
   return -0.5 * (t * (t - 2) - 1);
 }
 
-double inCubic(double t) { return t * t * t; }
+double inCubic(double t) {
+  return t * t * t;
+}
 double outCubic(double t) {
   t -= 1;
   return t * t * t + 1;
@@ -34,7 +42,9 @@ double inOutCubic(double t) {
   return 0.5 * (t * t * t + 2);
 }
 
-double inCirc(double t) { return 1 - std::sqrt(1 - t * t); }
+double inCirc(double t) {
+  return 1 - std::sqrt(1 - t * t);
+}
 double outCirc(double t) {
   t -= 1;
   return std::sqrt(1 - t * t);
@@ -51,7 +61,9 @@ double inOutCirc(double t) {
 constexpr double kElasticPeriod = 0.3;
 constexpr double kElasticInOutPeriod = 0.3 * 1.5;
 
-double wave(double t, double period) { return std::sin((t - period / 4) * (2 * kPi) / period); }
+double wave(double t, double period) {
+  return std::sin((t - period / 4) * (2 * kPi) / period);
+}
 
 double inElastic(double t) {
   if (t == 0 || t == 1) return t;
@@ -84,7 +96,9 @@ double outBounce(double t) {
   t -= 2.625 / 2.75;
   return k * t * t + 0.984375;
 }
-double inBounce(double t) { return 1 - outBounce(1 - t); }
+double inBounce(double t) {
+  return 1 - outBounce(1 - t);
+}
 double inOutBounce(double t) {
   if (t < 0.5) return 0.5 * inBounce(2 * t);
   return 0.5 * outBounce(2 * t - 1) + 0.5;
@@ -139,9 +153,13 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-EasingFunction easingFunction(Ease ease) { return entry(ease).function; }
+EasingFunction easingFunction(Ease ease) {
+  return entry(ease).function;
+}
 
-double ease(Ease ease, double fraction) { return entry(ease).function(fraction); }
+double ease(Ease ease, double fraction) {
+  return entry(ease).function(fraction);
+}
 
 std::optional<Ease> easeByName(std::string_view name) {
   for (const auto& curve : kCurves) {
@@ -151,11 +169,14 @@ std::optional<Ease> easeByName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view easeName(Ease ease) { return entry(ease).name; }
+std::string_view easeName(Ease ease) {
+  return entry(ease).name;
+}
 
 Easing::Easing(std::string_view name) {
   auto found = easeByName(name);
-  if (!found) throw std::invalid_argument("no easing curve is called \"" + std::string(name) + "\"");
+  if (!found)
+    throw std::invalid_argument("no easing curve is called \"" + std::string(name) + "\"");
   function_ = easingFunction(*found);
 }
 

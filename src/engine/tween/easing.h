@@ -43,20 +43,22 @@ EasingFunction easingFunction(Ease ease);
 double ease(Ease ease, double fraction);
 
 // "linear", "easeInQuad", "easeOutBounce", "easeInOutCirc"...; letter case is
-// ignored, as the animators typed these names every which way.
+// ignored.
 std::optional<Ease> easeByName(std::string_view name);
 std::string_view easeName(Ease ease);
 
 // A curve as tweens take it: one of the named ones or any function of the
-// elapsed fraction (which must give 0 at 0 and 1 at 1).
+// elapsed fraction (which must give 0 at 0 and 1 at 1). Converts implicitly, so
+// that `.transition = Ease::InCubic` and `.transition = "easeInCubic"` both read well.
 class Easing {
  public:
   Easing() : Easing(kDefaultEase) {}
-  Easing(Ease ease) : function_(easingFunction(ease)) {}  // NOLINT: implicit by design
+  Easing(Ease ease) : function_(easingFunction(ease)) {}
   // Throws std::invalid_argument for a name that is no curve.
-  Easing(std::string_view name);  // NOLINT
-  Easing(const char* name) : Easing(std::string_view(name)) {}  // NOLINT
-  Easing(EasingFunction function);  // NOLINT; null means the default curve
+  Easing(std::string_view name);
+  Easing(const char* name) : Easing(std::string_view(name)) {}
+  // Null means the default curve.
+  Easing(EasingFunction function);
 
   double operator()(double fraction) const { return function_(fraction); }
   EasingFunction function() const { return function_; }

@@ -40,12 +40,20 @@ SimpleTween::SimpleTween(std::weak_ptr<const void> owner, TweenValue value, Easi
 SimpleTween::~SimpleTween() = default;
 
 void SimpleTween::setDuration(double duration) {
-  duration_ = duration > 0 ? duration : std::numeric_limits<double>::infinity();
+  // Beyond a lifetime it may as well never end, and the clock never overflows.
+  constexpr double kLongest = 1e9;
+  const double longest = useSeconds_ ? kLongest : kLongest * Clock::kFrameRate;
+  duration_ =
+      duration > 0 && duration <= longest ? duration : std::numeric_limits<double>::infinity();
 }
 
-bool SimpleTween::ends() const { return std::isfinite(duration_); }
+bool SimpleTween::ends() const {
+  return std::isfinite(duration_);
+}
 
-std::int64_t SimpleTween::endUs() const { return zeroUs_ + std::llround(duration_ * 1e6); }
+std::int64_t SimpleTween::endUs() const {
+  return zeroUs_ + std::llround(duration_ * 1e6);
+}
 
 double SimpleTween::position() const {
   if (!ends()) return begin_;

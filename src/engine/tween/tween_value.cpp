@@ -36,7 +36,8 @@ double* nodeProperty(Node& node, std::string_view name) {
 
 TweenValue nodeValue(Node& node, std::string_view name) {
   double* field = nodeProperty(node, name);
-  if (!field) throw std::invalid_argument("a node has no property \"" + std::string(name) + "\" to tween");
+  if (!field)
+    throw std::invalid_argument("a node has no property \"" + std::string(name) + "\" to tween");
   return TweenValue(field, std::string(name));
 }
 

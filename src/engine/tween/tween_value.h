@@ -32,9 +32,6 @@ class TweenValue {
   // Whether both drive the same number (by name, or by address when in place).
   bool sameAs(const TweenValue& other) const;
 
-  std::function<double()>& getter() { return get_; }
-  std::function<void(double)>& setter() { return set_; }
-
  private:
   double* direct_ = nullptr;
   std::function<double()> get_;

@@ -9,9 +9,12 @@ namespace engine {
 
 namespace {
 
+// Longer than any game is played, and far from overflowing the clock.
+constexpr double kLongestSeconds = 1e9;
+
 std::int64_t secondsToUs(double seconds) {
   if (!(seconds > 0)) return 0;  // also NaN
-  return std::llround(seconds * 1e6);
+  return std::llround(std::min(seconds, kLongestSeconds) * 1e6);
 }
 
 }  // namespace
@@ -123,7 +126,10 @@ void Tweens::overrideOlder(const Tween& newer) {
   if (found == byTarget_.end()) return;
   for (Tween* older : found->second) {
     if (older->dead || older->channels.empty()) continue;
-    const bool overlaps = newer.endUs > older->startUs && newer.startUs < older->endUs;
+    // A tween of no time counts as lasting an instant, so one given at the same
+    // moment as another still overrides it.
+    const bool overlaps = newer.startUs < std::max(older->endUs, older->startUs + 1) &&
+                          older->startUs < std::max(newer.endUs, newer.startUs + 1);
     if (!overlaps) continue;
     std::erase_if(older->channels, [&](const Channel& c) {
       return std::any_of(newer.channels.begin(), newer.channels.end(),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,9 @@ struct TweenEnd {
 // was advanced. A target is held weakly: when it goes, its tweens go quietly.
 // A newer tween of a value takes it over from any older tween of the same target
 // whose time overlaps, which keeps its other values; a tween left with none is
-// dropped. Callbacks may add and remove tweens freely.
+// dropped. One that ends just as another of its target starts ends first, so a
+// chain of tweens hands each value on exactly. Callbacks may add and remove
+// tweens freely.
 class Tweens {
  public:
   explicit Tweens(Clock& clock);
@@ -82,8 +85,7 @@ class Tweens {
  private:
   struct Channel;
   struct Tween;
-  using TargetIndex =
-      std::map<std::weak_ptr<const void>, std::vector<Tween*>, std::owner_less<>>;
+  using TargetIndex = std::map<std::weak_ptr<const void>, std::vector<Tween*>, std::owner_less<>>;
 
   void sample();
   void begin(Tween& tween);

@@ -12,13 +12,15 @@ using engine::Ease;
 namespace {
 
 constexpr Ease kAll[] = {
-    Ease::Linear,     Ease::InQuad,       Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
-    Ease::OutCubic,   Ease::InOutCubic,   Ease::InCirc,    Ease::OutCirc,   Ease::InOutCirc,
-    Ease::InElastic,  Ease::OutElastic,   Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
-    Ease::InOutBounce,
+    Ease::Linear,       Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,
+    Ease::InCubic,      Ease::OutCubic,  Ease::InOutCubic, Ease::InCirc,
+    Ease::OutCirc,      Ease::InOutCirc, Ease::InElastic,  Ease::OutElastic,
+    Ease::InOutElastic, Ease::InBounce,  Ease::OutBounce,  Ease::InOutBounce,
 };
 
-std::string label(Ease e) { return std::string(engine::easeName(e)); }
+std::string label(Ease e) {
+  return std::string(engine::easeName(e));
+}
 
 TEST(EasingTest, EveryCurveStartsAtZeroAndEndsAtOne) {
   for (Ease e : kAll) {

@@ -57,7 +57,7 @@ TEST_F(TweensTest, ValuesFollowTheCurveAtEachInstant) {
 }
 
 TEST_F(TweensTest, EveryNodePropertyCanBeNamed) {
-  const char* names[] = {"x",        "y",        "z",         "scaleX",   "scaleY",
+  const char* names[] = {"x",        "y",         "z",         "scaleX", "scaleY",
                          "rotation", "rotationX", "rotationY", "alpha"};
   for (const char* name : names) {
     tweens.add(node, {{name, 7}}, {.time = 0.1});
@@ -75,10 +75,9 @@ TEST_F(TweensTest, EveryNodePropertyCanBeNamed) {
 TEST_F(TweensTest, DelayedTweenReadsItsStartValueWhenItStarts) {
   std::int64_t startedAt = -1;
   tweens.add(node, {{"x", 100}},
-             {.time = 0.5,
-              .delay = 0.5,
-              .transition = Ease::Linear,
-              .onStart = [&] { startedAt = clock.nowUs(); }});
+             {.time = 0.5, .delay = 0.5, .transition = Ease::Linear, .onStart = [&] {
+                startedAt = clock.nowUs();
+              }});
   EXPECT_TRUE(tweens.isTweening(node));
   clock.advance(250);
   EXPECT_EQ(node->x, 0);
@@ -135,6 +134,14 @@ TEST_F(TweensTest, TweenOfNoTimeEndsOnTheNextSample) {
   auto onFrame = clock.onFrame([&] { tweens.add(node, {{"y", 5}}, {.time = 0}); });
   clock.advanceToNextFrame();
   EXPECT_EQ(node->y, 5);
+}
+
+TEST_F(TweensTest, TweenOfNoTimeOverridesOneGivenAtTheSameMoment) {
+  tweens.add(node, {{"x", 100}}, {.time = 1});
+  tweens.add(node, {{"x", 5}}, {.time = 0});
+  clock.advance(500);
+  EXPECT_EQ(node->x, 5);
+  EXPECT_FALSE(tweens.isTweening(node));
 }
 
 TEST_F(TweensTest, NewerTweenTakesOverOnlyTheValuesItShares) {
