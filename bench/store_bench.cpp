@@ -99,22 +99,26 @@ std::map<std::string, Figures>& results() {
   return figures;
 }
 
-// Times `body` once per iteration and reports median, p99 and worst as counters.
-template <typename Body>
-void timeEach(benchmark::State& state, const std::string& label, Body&& body) {
+// Runs `prepare` then times `save` once per iteration; reports median, p99 and worst as
+// counters. Only the save is timed: changing the state is the game's own work.
+template <typename Prepare, typename Save>
+void timeEach(benchmark::State& state, const std::string& label, Prepare&& prepare, Save&& save) {
   std::vector<double> samplesUs;
   samplesUs.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
+    prepare();
     const auto start = std::chrono::steady_clock::now();
-    body();
+    save();
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     samplesUs.push_back(seconds * 1e6);
   }
+  if (samplesUs.empty()) return;
   std::sort(samplesUs.begin(), samplesUs.end());
   auto at = [&](double fraction) {
-    return samplesUs[static_cast<std::size_t>(fraction * static_cast<double>(samplesUs.size() - 1))];
+    return samplesUs[static_cast<std::size_t>(fraction *
+                                              static_cast<double>(samplesUs.size() - 1))];
   };
   Figures figures{at(0.5), at(0.99)};
   state.counters["median_us"] = figures.medianUs;
@@ -137,7 +141,8 @@ void BM_StoreFlush(benchmark::State& state) {
     if (layout == kOneKeyForAllNeeds) {
       store.set("ArObjStates", game.needs);
     } else {
-      store.set("ArObjStates/" + std::to_string(index), game.needs[static_cast<std::size_t>(index)]);
+      store.set("ArObjStates/" + std::to_string(index),
+                game.needs[static_cast<std::size_t>(index)]);
     }
   };
   for (int i = 0; i < 6; ++i) storeNeed(i);
@@ -147,12 +152,16 @@ void BM_StoreFlush(benchmark::State& state) {
 
   std::string label = layout == kOneKeyPerNeed ? "one key per need" : "ArObjStates as one key";
   label += sync == engine::SqliteSync::Full ? ", synchronous=FULL" : ", synchronous=NORMAL";
-  timeEach(state, label, [&] {
-    const int changed = game.tick();
-    store.set("gameTimeInSeconds", game.gameTimeInSeconds);
-    storeNeed(changed);
-    if (!store.flush()) state.SkipWithError("flush failed");
-  });
+  timeEach(
+      state, label,
+      [&] {
+        const int changed = game.tick();
+        store.set("gameTimeInSeconds", game.gameTimeInSeconds);
+        storeNeed(changed);
+      },
+      [&] {
+        if (!store.flush()) state.SkipWithError("flush failed");
+      });
 }
 BENCHMARK(BM_StoreFlush)
     ->ArgNames({"perNeedKeys", "fullSync"})
@@ -164,7 +173,7 @@ BENCHMARK(BM_StoreFlush)
 BENCHMARK(BM_StoreFlush)
     ->ArgNames({"perNeedKeys", "fullSync"})
     ->Args({kOneKeyForAllNeeds, 1})
-    ->Iterations(1000)
+    ->Iterations(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -185,20 +194,30 @@ void BM_WholeJsonFileBaseline(benchmark::State& state) {
   TempDir dir;
   const fs::path file = dir.path() / "PomvaleNew11.json";
   GameState game;
-  if (!saveWholeFile(file, game.whole().dump())) state.SkipWithError("first save failed");
-  timeEach(state, kBaseline, [&] {
-    game.tick();
-    if (!saveWholeFile(file, game.whole().dump())) state.SkipWithError("save failed");
-  });
+  Value whole = game.whole();
+  if (!saveWholeFile(file, whole.dump())) state.SkipWithError("first save failed");
+  timeEach(
+      state, kBaseline,
+      [&] {
+        game.tick();
+        whole = game.whole();
+      },
+      [&] {
+        if (!saveWholeFile(file, whole.dump())) state.SkipWithError("save failed");
+      });
 }
-BENCHMARK(BM_WholeJsonFileBaseline)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeJsonFileBaseline)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void printComparison() {
   const auto& figures = results();
   auto baseline = figures.find(kBaseline);
   if (baseline == figures.end()) return;
-  std::printf("\nAgainst rewriting the whole state as one JSON file (median %.1f us, p99 %.1f us):\n",
-              baseline->second.medianUs, baseline->second.p99Us);
+  std::printf(
+      "\nAgainst rewriting the whole state as one JSON file (median %.1f us, p99 %.1f us):\n",
+      baseline->second.medianUs, baseline->second.p99Us);
   for (const auto& [name, f] : figures) {
     if (name == kBaseline) continue;
     std::printf("  %-40s median %7.1f us (%5.1fx faster)  p99 %7.1f us (%5.1fx faster)\n",

@@ -26,7 +26,9 @@ const Value* LocalStore::get(std::string_view key) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
-bool LocalStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool LocalStore::has(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void LocalStore::set(const std::string& key, Value value) {
   values_.insert_or_assign(key, std::move(value));

@@ -30,7 +30,8 @@ class MemoryBackend final : public StoreBackend {
 
   bool write(const std::vector<StoreChange>& changes) override {
     if (storage_->failWrites) {
-      std::cerr << "store " << Value(name_).dump() << ": not saved (memory storage refuses writes)\n";
+      std::cerr << "store " << Value(name_).dump()
+                << ": not saved (memory storage refuses writes)\n";
       return false;
     }
     // Built aside and swapped in, so a failure halfway leaves the old state whole.

@@ -174,7 +174,8 @@ class SqliteBackend final : public StoreBackend {
     if (std::optional<OpenProblem> again = open(fresh)) {
       close();
       report("was damaged (" + problem->reason + "), set aside as " + jsonQuoted(movedTo) +
-             ", but a new save cannot be started (" + again->reason + "), playing on without saving");
+             ", but a new save cannot be started (" + again->reason +
+             "), playing on without saving");
       return {};
     }
     report("was damaged (" + problem->reason + "), set aside as " + jsonQuoted(movedTo) +
@@ -226,8 +227,8 @@ class SqliteBackend final : public StoreBackend {
   // On success the connection moves into db_; otherwise it is left in `db` for the caller.
   std::optional<OpenProblem> openChecked(DbHandle& db, StoreValues& values) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return sqlProblem(rc, db.get());
 
@@ -247,8 +248,8 @@ class SqliteBackend final : public StoreBackend {
 
     if (std::optional<OpenProblem> problem = checkSchema(db.get())) return problem;
 
-    const char* sync = sync_ == SqliteSync::Full ? "PRAGMA synchronous=FULL"
-                                                 : "PRAGMA synchronous=NORMAL";
+    const char* sync =
+        sync_ == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
     if ((rc = queryFirst(db.get(), sync)) != SQLITE_OK) return sqlProblem(rc, db.get());
 
     if (std::optional<OpenProblem> problem = readAll(db.get(), values)) return problem;
@@ -310,11 +311,13 @@ class SqliteBackend final : public StoreBackend {
     if (rc != SQLITE_OK) return sqlProblem(rc, db);
     StmtRun run(select.get());
     while ((rc = run.step()) == SQLITE_ROW) {
-      if (run.isNull(0) || run.isNull(1)) return OpenProblem{Trouble::Damaged, "an entry is incomplete"};
+      if (run.isNull(0) || run.isNull(1))
+        return OpenProblem{Trouble::Damaged, "an entry is incomplete"};
       std::string key(run.text(0));
       Value value = Value::parse(run.text(1), nullptr, /*allow_exceptions=*/false);
       if (value.is_discarded()) {
-        return OpenProblem{Trouble::Damaged, "the value of " + jsonQuoted(key) + " is not valid JSON"};
+        return OpenProblem{Trouble::Damaged,
+                           "the value of " + jsonQuoted(key) + " is not valid JSON"};
       }
       values.insert_or_assign(std::move(key), std::move(value));
     }
@@ -387,7 +390,8 @@ fs::path sqliteStoreFile(const fs::path& dataDir, std::string_view name) {
 }
 
 StoreBackendFactory sqliteBackendFactory(fs::path dataDir, SqliteSync sync) {
-  return [dataDir = std::move(dataDir), sync](const std::string& name) -> std::unique_ptr<StoreBackend> {
+  return [dataDir = std::move(dataDir),
+          sync](const std::string& name) -> std::unique_ptr<StoreBackend> {
     return std::make_unique<SqliteBackend>(name, sqliteStoreFile(dataDir, name), sync);
   };
 }

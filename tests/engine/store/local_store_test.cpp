@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,8 +84,14 @@ class SqliteMedium final : public SaveMedium {
 
 enum class Medium { Memory, Sqlite };
 
+const char* nameOf(Medium medium) {
+  return medium == Medium::Memory ? "Memory" : "Sqlite";
+}
+void PrintTo(Medium medium, std::ostream* out) {
+  *out << nameOf(medium);
+}
 std::string mediumName(const testing::TestParamInfo<Medium>& info) {
-  return info.param == Medium::Memory ? "Memory" : "Sqlite";
+  return nameOf(info.param);
 }
 
 class LocalStoreTest : public testing::TestWithParam<Medium> {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -132,7 +133,8 @@ class SqliteStoreTest : public testing::Test {
   }
   // Only the set-aside saves themselves.
   std::vector<fs::path> setAsideSaves() const {
-    static const std::regex kSaveName(R"(PomvaleNew11\.sqlite\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
+    static const std::regex kSaveName(
+        R"(PomvaleNew11\.sqlite\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
     std::vector<fs::path> found;
     for (const fs::path& path : setAside()) {
       if (std::regex_match(path.filename().string(), kSaveName)) found.push_back(path);
@@ -190,6 +192,10 @@ struct Damage {
   std::function<void(const fs::path& file)> inflict;
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.what;
+}
+
 class DamagedSaveTest : public SqliteStoreTest, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSaveTest, IsSetAsideAndTheGameStartsAfresh) {
@@ -224,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedSaveTest,
     testing::Values(
         Damage{"NotSqlite",
-               [](const fs::path& file) { writeFile(file, std::string(5000, 'Z') + " pas une base"); }},
+               [](const fs::path& file) {
+                 writeFile(file, std::string(5000, 'Z') + " pas une base");
+               }},
         Damage{"Truncated",
                [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
         Damage{"InvalidJson",
