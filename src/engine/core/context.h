@@ -8,8 +8,10 @@
 
 namespace engine {
 
+class SoundService;
 class Stage;
 class StoreRegistry;
+class VideoService;
 class Tweens;
 class Services;
 
@@ -37,6 +39,11 @@ class Context {
   void setStage(Stage* stage) { stage_ = stage; }
   StoreRegistry* stores() const { return stores_; }
   void setStores(StoreRegistry* stores) { stores_ = stores; }
+  // Null when the platform has none: every play then gets no channel.
+  SoundService* sounds() const { return sounds_; }
+  void setSounds(SoundService* sounds) { sounds_ = sounds; }
+  VideoService* videos() const { return videos_; }
+  void setVideos(VideoService* videos) { videos_ = videos; }
 
  private:
   Clock clock_;
@@ -45,6 +52,8 @@ class Context {
   std::unique_ptr<Tweens> tweens_;
   Stage* stage_ = nullptr;
   StoreRegistry* stores_ = nullptr;
+  SoundService* sounds_ = nullptr;
+  VideoService* videos_ = nullptr;
   Context* previous_;
 };
 

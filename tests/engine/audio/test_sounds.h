@@ -19,7 +19,10 @@ inline void writeWav(const std::filesystem::path& path, std::uint32_t frames, in
   auto put = [&](std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  // Byte by byte: g++ 12 -O2 warns falsely on a range insert into an empty vector.
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels * bits / 8);
   const std::uint32_t dataBytes = frames * blockAlign;
   tag("RIFF");
@@ -36,7 +39,9 @@ inline void writeWav(const std::filesystem::path& path, std::uint32_t frames, in
   if (extraChunk) {
     tag("LIST");
     put(5, 4);  // odd: padded to 6
-    out.insert(out.end(), {'I', 'N', 'F', 'O', 'x', 0});
+    tag("INFO");
+    out.push_back('x');
+    out.push_back(0);
   }
   tag("data");
   put(dataBytes, 4);
