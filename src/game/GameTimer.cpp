@@ -1,0 +1,142 @@
+#include "game/GameTimer.h"
+
+#include "engine/display/text_field.h"
+#include "engine/events/event.h"
+#include "game/AnimalStateObject.h"
+#include "game/GameTimerStateForEachAnimal.h"
+#include "game/NumberRules.h"
+#include "game/PomvaleModel.h"
+#include "game/SensorsContract.h"
+
+namespace game {
+
+namespace {
+
+std::string twoDigits(std::uint32_t value) {
+  return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+GameTimer::GameTimer(const ClipFactory& createClip) : model_(PomvaleModel::getInstance()) {
+  x = 800;
+  y = 50;
+  if (createClip) gameTimerMc_ = createClip(SYMBOL);
+  // Without its art the clock still keeps the time.
+  if (!gameTimerMc_) gameTimerMc_ = std::make_shared<engine::Node>();
+  addChild(gameTimerMc_);
+  setText("txt1", "00");
+  setText("txt2", "00");
+
+  if (auto reset = gameTimerMc_->find("resetBott")) {
+    subscriptions_ += reset->on(engine::events::kClick, [this](engine::Event&) { onResetBott(); });
+  }
+  if (auto up = gameTimerMc_->find("upBott")) {
+    subscriptions_ += up->on(engine::events::kClick, [this](engine::Event&) { onUpBott(); });
+  }
+
+  timer_ = std::make_unique<engine::Timer>(TICK_MS, 0);
+  subscriptions_ += timer_->onTick([this] { onTick(); });
+  timer_->start();
+  redraw();
+}
+
+GameTimer::~GameTimer() = default;
+
+bool GameTimer::ticking() const {
+  return timer_ && timer_->running();
+}
+
+void GameTimer::toPause(bool pause) {
+  if (!timer_) return;
+  if (pause) {
+    timer_->stop();
+  } else {
+    timer_->start();
+  }
+}
+
+void GameTimer::toCheckForFirstViz() {
+  model_.oldHour = static_cast<std::int32_t>(model_.gameTime.hours);
+  runScheduleForChosenAnimals();
+}
+
+void GameTimer::toAddTime(std::uint32_t amount) {
+  model_.gameTime.addSeconds(amount);
+}
+
+void GameTimer::toDelete() {
+  subscriptions_.clear();
+  if (timer_) timer_->stop();
+  timer_.reset();
+  if (gameTimerMc_) gameTimerMc_->removeFromParent();
+  gameTimerMc_.reset();
+}
+
+void GameTimer::onTick() {
+  // The schedule may hand control to panels that drop this clock.
+  auto keepAlive = weak_from_this().lock();
+
+  // After the reset button the current animal has no record until the next
+  // start: the clock goes on, the mood stays as it is.
+  AnimalStateObject* r = model_.currentRecord();
+  if (auto sensors = model_.sensors; r && sensors) {
+    const double play = r->WAS_PLAY_IN_THIS_DAY() ? 25 : 0;
+    double mood = r->CLEAN_BAR_VOLUME() / 100.0 * 25 + r->ENERGY_BAR_VOLUME() / 100.0 * 25 +
+                  r->SLEEP_IN_PERCENT() / 100.0 * 25 + play;
+    mood = roundHalfUp(mood);
+    // A filthy animal is unhappy whatever else it has.
+    if (r->CLEAN_BAR_VOLUME() == 0) mood = 0;
+    SensorContract& gauge = sensors->sensorAt(SensorsContract::SENSOR_MOOD);
+    if (mood != gauge.getVolume()) gauge.toChangeVolume(mood, !(mood > gauge.getVolume()));
+  }
+
+  model_.gameTime.addSeconds(60);
+  model_.storeGameTime();
+  model_.flushStore();
+  redraw();
+}
+
+void GameTimer::redraw() {
+  if (gameTimerMc_) {
+    if (auto points = gameTimerMc_->find("points")) points->visible = !points->visible;
+  }
+  setText("txt1", twoDigits(model_.gameTime.hours));
+  setText("txt2", twoDigits(model_.gameTime.minutes));
+  setText("txt3", std::to_string(model_.gameTime.days));
+
+  const auto hour = static_cast<std::int32_t>(model_.gameTime.hours);
+  if (hour != model_.oldHour) {
+    model_.oldHour = hour;
+    runScheduleForChosenAnimals();
+  }
+}
+
+void GameTimer::runScheduleForChosenAnimals() {
+  // A copy: what the schedule sets off must not change the walk.
+  const auto chosen = model_.arAnimalsWhichChoosen;
+  for (const auto& animal : chosen) {
+    AnimalStateObject* r = model_.record(animal.num);
+    if (!r) continue;
+    GameTimerStateForEachAnimal::setState(model_, animal.num == model_.curentAnimalNow, *r);
+  }
+}
+
+void GameTimer::onResetBott() {
+  model_.tempToResetDatas();
+  redraw();
+}
+
+void GameTimer::onUpBott() {
+  model_.gameTime.addSeconds(UP_BUTTON_SECONDS);
+  redraw();
+  model_.storeGameTime();
+  model_.flushStore();
+}
+
+void GameTimer::setText(const char* field, const std::string& text) {
+  if (!gameTimerMc_) return;
+  if (auto txt = gameTimerMc_->findAs<engine::TextField>(field)) txt->setText(text);
+}
+
+}  // namespace game

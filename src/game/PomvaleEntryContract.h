@@ -1,0 +1,22 @@
+#pragma once
+
+namespace game {
+
+// The entry object's panels, as the model, the game clock and the action menu
+// ask for them. The entry object (Pomvale) implements this contract; it shows
+// a notice only when no other notice or greeting is open.
+class PomvaleEntryContract {
+ public:
+  virtual ~PomvaleEntryContract() = default;
+
+  // The need notices: hungry, dirty, bored, sleepy, unwell.
+  virtual void toCreateInfoPanHangry() = 0;
+  virtual void toCreateInfoPanWash() = 0;
+  virtual void toCreateInfoPanPlay() = 0;
+  virtual void toCreateInfoPanSleep() = 0;
+  virtual void toCreateInfoPanSick() = 0;
+  // The daily greeting, when it is due for the current animal.
+  virtual void toCreateInfoPanDay() = 0;
+};
+
+}  // namespace game
