@@ -1,19 +1,22 @@
 // How long saving the game takes, against the simple alternative of rewriting one JSON file.
 //
-// The state is shaped like the game's: six need records of about fifteen fields and the list
-// of chosen animals. Each flush is one second of play: the clock moves and one need changes.
-// Every flush is timed on its own, so the median and the 99th percentile are exact.
+// The state is the game's save: its five keys, the six need records of about fifteen fields
+// all in the one key "ArObjStates". Each flush is one second of play: the clock moves and one
+// need changes, so both keys are written. Every flush is timed on its own, so the median, the
+// 99th percentile and the worst flush are exact.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -64,6 +67,8 @@ Value needRecord(int index) {
           {"message", "J’ai envie d’une pomme !"}};
 }
 
+// The save "PomvaleNew11" with the game's own keys. The needs stay ONE key, as the game
+// writes them: every flush rewrites the whole list.
 struct GameState {
   Value needs = Value::array();
   Value chosenAnimals = {"elephant", "girafe", "lion", "panda", "zebre", "hippopotame"};
@@ -74,33 +79,43 @@ struct GameState {
   }
 
   // One second of play: the clock ticks and one need moves.
-  int tick() {
+  void tick() {
     ++gameTimeInSeconds;
-    const int changed = static_cast<int>(gameTimeInSeconds % 6);
-    Value& need = needs[static_cast<std::size_t>(changed)];
+    Value& need = needs[static_cast<std::size_t>(gameTimeInSeconds % 6)];
     need["niveau"] = static_cast<double>(gameTimeInSeconds % 100) / 100.0;
     need["derniereVisite"] = gameTimeInSeconds;
-    return changed;
+  }
+
+  void setAll(engine::LocalStore& store) const {
+    store.set("gameTimeInSeconds", gameTimeInSeconds);
+    store.set("ArObjStates", needs);
+    store.set("arAnimalsWhichChoosen", chosenAnimals);
+    store.set("nickName", "Zoé");
+    store.set("gameMax", 3);
   }
 
   Value whole() const {
-    return {{"ArObjStates", needs},
-            {"chosenAnimals", chosenAnimals},
-            {"gameTimeInSeconds", gameTimeInSeconds}};
+    return {{"gameTimeInSeconds", gameTimeInSeconds},
+            {"ArObjStates", needs},
+            {"arAnimalsWhichChoosen", chosenAnimals},
+            {"nickName", "Zoé"},
+            {"gameMax", 3}};
   }
 };
 
 struct Figures {
   double medianUs = 0;
   double p99Us = 0;
+  double worstUs = 0;
 };
 std::map<std::string, Figures>& results() {
   static std::map<std::string, Figures> figures;
   return figures;
 }
 
-// Runs `prepare` then times `save` once per iteration; reports median, p99 and worst as
-// counters. Only the save is timed: changing the state is the game's own work.
+// Runs `prepare` then times `save` once per iteration; reports median, p99 and the worst
+// flush as counters. Only the save is timed: changing the state is the game's own work.
+// The worst one matters most: a single slow flush is a dropped frame.
 template <typename Prepare, typename Save>
 void timeEach(benchmark::State& state, const std::string& label, Prepare&& prepare, Save&& save) {
   std::vector<double> samplesUs;
@@ -120,59 +135,80 @@ void timeEach(benchmark::State& state, const std::string& label, Prepare&& prepa
     return samplesUs[static_cast<std::size_t>(fraction *
                                               static_cast<double>(samplesUs.size() - 1))];
   };
-  Figures figures{at(0.5), at(0.99)};
+  Figures figures{at(0.5), at(0.99), samplesUs.back()};
   state.counters["median_us"] = figures.medianUs;
   state.counters["p99_us"] = figures.p99Us;
-  state.counters["max_us"] = samplesUs.back();
+  state.counters["worst_us"] = figures.worstUs;
   results()[label] = figures;
 }
 
-enum Layout { kOneKeyForAllNeeds, kOneKeyPerNeed };
+// Args: pace (see below) and 1 for synchronous=FULL (a disk sync on every flush).
+//
+// The game flushes about once a second, so a checkpoint that a flush sets off on the
+// store's thread is over long before the next flush. At the game's pace, the bench does the
+// same: before the next flush it waits (untimed) until the checkpoint asked for is done.
+// Back to back, flushes follow each other with no pause and checkpoints run alongside them,
+// which the game never does; it shows what a flush costs while the disk is busy syncing.
+enum Pace { kGamePace, kBackToBack };
 
-// Args: layout, and 1 for synchronous=FULL (a disk sync on every flush).
 void BM_StoreFlush(benchmark::State& state) {
-  const auto layout = static_cast<Layout>(state.range(0));
-  const auto sync = state.range(1) ? engine::SqliteSync::Full : engine::SqliteSync::Normal;
-  TempDir dir;
-  engine::StoreRegistry registry(engine::sqliteBackendFactory(dir.path(), sync));
-  engine::LocalStore& store = registry.open("PomvaleNew11");
-  GameState game;
-  auto storeNeed = [&](int index) {
-    if (layout == kOneKeyForAllNeeds) {
-      store.set("ArObjStates", game.needs);
-    } else {
-      store.set("ArObjStates/" + std::to_string(index),
-                game.needs[static_cast<std::size_t>(index)]);
-    }
-  };
-  for (int i = 0; i < 6; ++i) storeNeed(i);
-  store.set("chosenAnimals", game.chosenAnimals);
-  store.set("gameTimeInSeconds", game.gameTimeInSeconds);
-  if (!store.flush()) state.SkipWithError("first flush failed");
+  const auto pace = static_cast<Pace>(state.range(0));
+  engine::SqliteOptions options;
+  options.sync = state.range(1) ? engine::SqliteSync::Full : engine::SqliteSync::Normal;
+  std::atomic<int> asked{0};
+  std::atomic<int> done{0};
+  options.checkpointAsked = [&] { ++asked; };
+  options.checkpointDone = [&] { ++done; };
 
-  std::string label = layout == kOneKeyPerNeed ? "one key per need" : "ArObjStates as one key";
-  label += sync == engine::SqliteSync::Full ? ", synchronous=FULL" : ", synchronous=NORMAL";
-  timeEach(
-      state, label,
-      [&] {
-        const int changed = game.tick();
-        store.set("gameTimeInSeconds", game.gameTimeInSeconds);
-        storeNeed(changed);
-      },
-      [&] {
-        if (!store.flush()) state.SkipWithError("flush failed");
-      });
+  TempDir dir;
+  {
+    engine::StoreRegistry registry(engine::sqliteBackendFactory(dir.path(), options));
+    engine::LocalStore& store = registry.open("PomvaleNew11");
+    GameState game;
+    game.setAll(store);
+    if (!store.flush()) state.SkipWithError("first flush failed");
+
+    std::string label = options.sync == engine::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
+    label += pace == kGamePace ? ", at the game's pace" : ", back to back";
+    timeEach(
+        state, label,
+        [&] {
+          if (pace == kGamePace) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (done < asked) {
+              if (std::chrono::steady_clock::now() > giveUp) {
+                state.SkipWithError("a checkpoint never finished");
+                break;
+              }
+              std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+          }
+          game.tick();
+          store.set("gameTimeInSeconds", game.gameTimeInSeconds);
+          store.set("ArObjStates", game.needs);
+        },
+        [&] {
+          if (!store.flush()) state.SkipWithError("flush failed");
+        });
+    // The journal only grows during play, about a page per flush.
+    std::error_code ec;
+    const auto journal =
+        fs::file_size(engine::sqliteStoreFile(dir.path(), "PomvaleNew11").string() + "-wal", ec);
+    state.counters["journal_kib"] = ec ? 0.0 : static_cast<double>(journal) / 1024.0;
+  }
+  state.counters["checkpoints"] = static_cast<double>(done.load());
 }
+// Many flushes, so that the worst one covers dozens of checkpoints.
 BENCHMARK(BM_StoreFlush)
-    ->ArgNames({"perNeedKeys", "fullSync"})
-    ->Args({kOneKeyForAllNeeds, 0})
-    ->Args({kOneKeyPerNeed, 0})
-    ->Iterations(20000)
+    ->ArgNames({"backToBack", "fullSync"})
+    ->Args({kGamePace, 0})
+    ->Args({kBackToBack, 0})
+    ->Iterations(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreFlush)
-    ->ArgNames({"perNeedKeys", "fullSync"})
-    ->Args({kOneKeyForAllNeeds, 1})
+    ->ArgNames({"backToBack", "fullSync"})
+    ->Args({kGamePace, 1})
     ->Iterations(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -213,16 +249,19 @@ BENCHMARK(BM_WholeJsonFileBaseline)
 
 void printComparison() {
   const auto& figures = results();
-  auto baseline = figures.find(kBaseline);
-  if (baseline == figures.end()) return;
+  auto found = figures.find(kBaseline);
+  if (found == figures.end()) return;
+  const Figures& base = found->second;
   std::printf(
-      "\nAgainst rewriting the whole state as one JSON file (median %.1f us, p99 %.1f us):\n",
-      baseline->second.medianUs, baseline->second.p99Us);
+      "\nAgainst rewriting the whole state as one JSON file with fsync + rename\n"
+      "(median %.1f us, p99 %.1f us, worst %.1f us); times faster in brackets:\n",
+      base.medianUs, base.p99Us, base.worstUs);
   for (const auto& [name, f] : figures) {
     if (name == kBaseline) continue;
-    std::printf("  %-40s median %7.1f us (%5.1fx faster)  p99 %7.1f us (%5.1fx faster)\n",
-                name.c_str(), f.medianUs, baseline->second.medianUs / f.medianUs, f.p99Us,
-                baseline->second.p99Us / f.p99Us);
+    std::printf(
+        "  %-40s median %7.1f us (%6.1fx)  p99 %7.1f us (%6.1fx)  worst %8.1f us (%6.1fx)\n",
+        name.c_str(), f.medianUs, base.medianUs / f.medianUs, f.p99Us, base.p99Us / f.p99Us,
+        f.worstUs, base.worstUs / f.worstUs);
   }
 }
 

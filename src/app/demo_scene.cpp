@@ -1,5 +1,6 @@
 #include "app/demo_scene.h"
 
+#include "engine/audio/sound_service.h"
 #include "engine/core/context.h"
 #include "engine/store/local_store.h"
 #include "engine/tween/tweens.h"
@@ -72,6 +73,10 @@ void DemoScene::build() {
   addChild(label_);
   showClicks();
 
+  // A soft welcome tune under the scene, looping until the scene goes.
+  if (auto* sounds = engine::Context::current().sounds())
+    music_ = sounds->play("bgWelcome", 0, 0.5, -1);
+
   subs_ += button_->onPointer(engine::events::kPointerOver, [this](engine::PointerEvent&) {
     button_->colorTransform = engine::ColorTransform::offsets(30, 30, 30);
   });
@@ -93,7 +98,12 @@ void DemoScene::bounce() {
               }});
 }
 
+DemoScene::~DemoScene() {
+  if (music_) music_->stop();
+}
+
 void DemoScene::pressed() {
+  if (auto* sounds = engine::Context::current().sounds()) sounds->play("click");
   ++clicks_;
   store_.set("clicks", clicks_);
   store_.flush();

@@ -9,7 +9,8 @@
 
 namespace engine {
 class LocalStore;
-}
+class SoundChannel;
+}  // namespace engine
 
 namespace app {
 
@@ -21,6 +22,7 @@ class DemoScene : public engine::Node {
   static constexpr const char* kStoreName = "PomvaleDemo";
 
   static std::shared_ptr<DemoScene> create(engine::LocalStore& store);
+  ~DemoScene() override;
   int clicks() const { return clicks_; }
 
  private:
@@ -35,6 +37,7 @@ class DemoScene : public engine::Node {
   std::shared_ptr<engine::Shape> ball_;
   std::shared_ptr<engine::Node> button_;
   std::shared_ptr<engine::TextField> label_;
+  std::shared_ptr<engine::SoundChannel> music_;
   engine::SubscriptionBag subs_;
 };
 

@@ -1,66 +1,177 @@
 // The game's entry point: the desktop window, or the headless runner that plays
 // scenarios on the virtual clock.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/demo_scene.h"
-#include "app/dump.h"
 #include "app/options.h"
+#include "app/runtime.h"
 #include "app/scenario.h"
-#include "engine/core/context.h"
-#include "engine/display/stage.h"
-#include "engine/store/local_store.h"
-#include "engine/store/sqlite_backend.h"
+#include "engine/audio/virtual_sound_service.h"
+#include "game/Pomvale.h"
+#include "game/PomvaleAndr.h"
+#include "platform/desktop/art/rsvg_rasterizer.h"
+#include "platform/desktop/audio/mixer_sound_service.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/desktop/offscreen.h"
+#include "platform/desktop/video/libav_video_service.h"
 
 namespace {
 
-int runHeadless(const app::Options& options) {
-  engine::Context context;
-  if (options.seed) context.random().reseed(*options.seed);
-  engine::StoreRegistry stores(engine::sqliteBackendFactory(
-      options.dataDir.empty() ? app::defaultDataDir() : options.dataDir));
-  context.setStores(&stores);
-  const double width = options.windowWidth ? options.windowWidth : 1600;
-  const double height = options.windowHeight ? options.windowHeight : 901;
-  auto stage = std::make_shared<engine::Stage>(context.clock(), width, height);
-  context.setStage(stage.get());
+constexpr int kCanvasWidth = 1600;
+constexpr int kCanvasHeight = 901;
 
-  std::optional<app::Scenario> scenario;
-  if (!options.script.empty()) {
-    std::ifstream file(options.script, std::ios::binary);
-    if (!file) {
-      std::cerr << "pomvale: cannot read scenario '" << options.script << "'\n";
-      return 2;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    scenario = app::parseScenario(text.str(), error);
-    if (!scenario) {
-      std::cerr << "pomvale: " << options.script << ": " << error << '\n';
-      return 2;
-    }
-    if (scenario->seed) context.random().reseed(*scenario->seed);
-  }
-
-  auto scene = app::DemoScene::create(stores.open(app::DemoScene::kStoreName));
+// The engine's demo scene, fitted to the stage with its proportions kept.
+void buildDemo(app::Runtime& runtime) {
+  auto scene = app::DemoScene::create(runtime.stores().open(app::DemoScene::kStoreName));
   scene->name = "demo";
-  stage->addChild(scene);
+  auto& stage = runtime.stage();
+  const double s = std::min(stage.stageWidth() / kCanvasWidth, stage.stageHeight() / kCanvasHeight);
+  scene->scaleX = scene->scaleY = s;
+  scene->x = std::round((stage.stageWidth() - kCanvasWidth * s) / 2);
+  scene->y = std::round((stage.stageHeight() - kCanvasHeight * s) / 2);
+  stage.addChild(scene);
+}
 
-  auto dump = [&](const std::string& label) { return app::makeDump(label, context, stores); };
+// What the platform tells the game's entry object.
+struct Host {
+  engine::Signal<> deactivated;
+  engine::Signal<const std::string&> applicationKeyDown;
+  std::function<void()> quit;
+};
+
+// The game (the device build's entry, or the web build's with --web-entry),
+// or the demo scene.
+void buildScene(app::Runtime& runtime, const app::Options& options, Host& host) {
+  if (options.demo) return buildDemo(runtime);
+  const auto& stage = runtime.stage();
+  game::EntryPlatform platform{static_cast<std::uint32_t>(stage.stageWidth()),
+                               static_cast<std::uint32_t>(stage.stageHeight()),
+                               /*topLevel=*/true,
+                               "Desktop",
+                               &host.deactivated,
+                               &host.applicationKeyDown,
+                               host.quit};
+  std::shared_ptr<engine::Node> entry;
+  if (options.webEntry)
+    entry = game::Pomvale::create(std::move(platform));
+  else
+    entry = game::PomvaleAndr::create(std::move(platform));
+  entry->name = "pomvale";
+  runtime.stage().addChild(entry);
+}
+
+std::optional<app::Scenario> readScenario(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::cerr << "pomvale: cannot read scenario '" << path << "'\n";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  auto scenario = app::parseScenario(text.str(), error);
+  if (!scenario) std::cerr << "pomvale: " << path << ": " << error << '\n';
+  return scenario;
+}
+
+std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
+  auto sounds = std::make_unique<engine::VirtualSoundService>(clock);
+  sounds->loadFolder(app::soundsDir());
+  return sounds;
+}
+
+std::shared_ptr<engine::ArtRasterizer> rasterizer() { return std::make_shared<platform::RsvgRasterizer>(); }
+// Headless runs draw art on the spot, so a screenshot never waits for workers.
+std::shared_ptr<engine::ArtRasterizer> rasterizerInPlace() {
+  return std::make_shared<platform::RsvgRasterizer>(0);
+}
+
+int runHeadless(const app::Options& options) {
+  std::optional<app::Scenario> scenario;
+  if (!options.script.empty() && !(scenario = readScenario(options.script))) return 2;
+
+  const int width = options.windowWidth ? options.windowWidth : kCanvasWidth;
+  const int height = options.windowHeight ? options.windowHeight : kCanvasHeight;
+  app::Runtime runtime(options, width, height,
+                       {virtualSounds,
+                        [] {
+                          return std::make_unique<platform::LibavVideoService>(
+                              platform::LibavVideoService::Timing::GameTime);
+                        },
+                        rasterizerInPlace});
+  if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
+  Host host;
+  buildScene(runtime, options, host);
+
+  // The offscreen context is made on the first screenshot only.
+  std::unique_ptr<platform::OffscreenRenderer> offscreen;
+  auto screenshot = [&](const std::string& path, std::string& why) {
+    try {
+      if (!offscreen) offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+    } catch (const std::exception& e) {
+      why = std::string("no offscreen renderer: ") + e.what();
+      return false;
+    }
+    // A first pass asks for the art the picture shows; the shot has it all.
+    offscreen->render(runtime.stage());
+    runtime.assets().poll();
+    if (offscreen->screenshot(runtime.stage(), path)) return true;
+    why = "cannot write '" + path + "'";
+    return false;
+  };
+
   int status = 0;
   if (scenario) {
-    app::ScenarioTarget target{*stage, context.clock(), dump, nullptr};
+    app::ScenarioTarget target{runtime.stage(), runtime.clock(),
+                               [&](const std::string& label) { return runtime.dump(label); },
+                               screenshot};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
   }
-  if (status == 0 && options.dumpAtExit) std::cout << dump("exit").dump() << '\n';
-  stage->removeChildren();
-  context.setStage(nullptr);
-  context.setStores(nullptr);
+  if (status == 0 && options.dumpAtExit) std::cout << runtime.dump("exit").dump() << '\n';
   return status;
+}
+
+int runDesktop(const app::Options& options) {
+  platform::WindowOptions windowOptions;
+  if (options.windowWidth) windowOptions.size = platform::WindowSize{options.windowWidth, options.windowHeight};
+  windowOptions.fullscreen = options.fullscreen;
+  try {
+    app::Runtime runtime(options, kCanvasWidth, kCanvasHeight,
+                         {[](engine::Clock& clock) -> std::unique_ptr<engine::SoundService> {
+                            if (auto mixer = platform::MixerSoundService::open(app::soundsDir()))
+                              return mixer;
+                            return virtualSounds(clock);  // no sound card: silent, timed sounds
+                          },
+                          [] {
+                            return std::make_unique<platform::LibavVideoService>(
+                                platform::LibavVideoService::Timing::RealTime);
+                          },
+                          rasterizer});
+    platform::DesktopWindow window(windowOptions, runtime.stage(), runtime.clock());
+    const auto size = window.windowSize();
+    runtime.stage().setSize(size.width, size.height);
+    Host host;
+    host.quit = [&window] { window.quit(); };
+    auto focus = window.focusChanged.connect([&host](bool focused) {
+      if (!focused) host.deactivated.emit();
+    });
+    buildScene(runtime, options, host);
+    auto pumpSounds = window.beforeRender.connect([&] {
+      if (auto* sounds = runtime.sounds()) sounds->pump();
+      runtime.assets().poll();
+    });
+    window.run();
+  } catch (const std::exception& e) {
+    std::cerr << "pomvale: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -72,7 +183,5 @@ int main(int argc, char** argv) {
     std::cerr << "pomvale: " << error << '\n' << app::usage();
     return 2;
   }
-  if (options->headless) return runHeadless(*options);
-  std::cerr << "pomvale: the desktop window is not available in this build; use --headless\n";
-  return 2;
+  return options->headless ? runHeadless(*options) : runDesktop(*options);
 }

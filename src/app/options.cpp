@@ -27,7 +27,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 
 std::string usage() {
   return "usage: pomvale [--headless] [--script FILE] [--window WxH] [--fullscreen]\n"
-         "               [--data-dir DIR] [--seed N] [--dump-at-exit]\n";
+         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry] [--demo]\n";
 }
 
 std::string defaultDataDir() {
@@ -55,6 +55,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.fullscreen = true;
     } else if (arg == "--dump-at-exit") {
       o.dumpAtExit = true;
+    } else if (arg == "--web-entry") {
+      o.webEntry = true;
+    } else if (arg == "--demo") {
+      o.demo = true;
     } else if (arg == "--script") {
       const char* v = value("a scenario file");
       if (!v) return std::nullopt;

@@ -15,6 +15,10 @@ struct Options {
   std::string dataDir;  // empty: the default under XDG_DATA_HOME
   std::optional<std::uint64_t> seed;
   bool dumpAtExit = false;
+  // The web build's entry (letterbox bars, no start-up pause) in the desktop window.
+  bool webEntry = false;
+  // The engine's own demo scene instead of the game.
+  bool demo = false;
 };
 
 // Parses the command line. On a mistake returns nothing and sets `error`.

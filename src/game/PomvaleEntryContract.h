@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace game {
 
 // The entry object's panels, as the model, the game clock and the action menu
@@ -8,6 +10,9 @@ namespace game {
 class PomvaleEntryContract {
  public:
   virtual ~PomvaleEntryContract() = default;
+
+  // A screen reports it is done (the screen identifiers of PomvaleModel).
+  virtual void screenReady(const std::string& screen) = 0;
 
   // The need notices: hungry, dirty, bored, sleepy, unwell.
   virtual void toCreateInfoPanHangry() = 0;

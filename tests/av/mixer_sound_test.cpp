@@ -12,7 +12,7 @@
 #include "engine/audio/sound_files.h"
 #include "engine/audio/test_sounds.h"
 
-using desktop::MixerSoundService;
+using platform::MixerSoundService;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/video/video_node.h"
 #include "platform/desktop/video/libav_video_service.h"
 
-using desktop::LibavVideoService;
-using Timing = desktop::LibavVideoService::Timing;
+using platform::LibavVideoService;
+using Timing = platform::LibavVideoService::Timing;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-using desktop::VoiceLedger;
+using platform::VoiceLedger;
 
 namespace {
 

@@ -13,7 +13,7 @@ cat >"$work/press.json" <<'JSON'
   {"dump": "pressed"}, {"kill": true}, {"dump": "never"}]}
 JSON
 set +e
-"$pomvale" --headless --data-dir "$work/data" --script "$work/press.json" >"$work/out1" 2>"$work/err1"
+"$pomvale" --demo --headless --data-dir "$work/data" --script "$work/press.json" >"$work/out1" 2>"$work/err1"
 status=$?
 set -e
 [ "$status" -eq 137 ] || fail "a killed run should die by SIGKILL, got $status"
@@ -24,7 +24,7 @@ grep -q '"PomvaleDemo":{"clicks":2}' "$work/out1" || fail "two presses should be
 
 # What was flushed before the crash is there on the next start.
 echo '{"steps": []}' >"$work/empty.json"
-"$pomvale" --headless --data-dir "$work/data" --script "$work/empty.json" --dump-at-exit >"$work/out2"
+"$pomvale" --demo --headless --data-dir "$work/data" --script "$work/empty.json" --dump-at-exit >"$work/out2"
 grep -q '"dump":"exit"' "$work/out2" || fail "no exit dump"
 grep -q '"clicks":2' "$work/out2" || fail "flushed presses lost after the crash: $(cat "$work/out2")"
 
@@ -33,7 +33,7 @@ check_refused() {
   local scenario=$1 expect=$2
   printf '%s' "$scenario" >"$work/bad.json"
   set +e
-  "$pomvale" --headless --data-dir "$work/data" --script "$work/bad.json" >"$work/out3" 2>"$work/err3"
+  "$pomvale" --demo --headless --data-dir "$work/data" --script "$work/bad.json" >"$work/out3" 2>"$work/err3"
   local status=$?
   set -e
   [ "$status" -eq 2 ] || fail "scenario $scenario: exit $status, wanted 2"

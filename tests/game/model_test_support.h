@@ -116,6 +116,8 @@ class FakeEntry : public game::PomvaleEntryContract {
   void toCreateInfoPanSleep() override { ++sleep; }
   void toCreateInfoPanSick() override { ++sick; }
   void toCreateInfoPanDay() override { ++greetings; }
+  void screenReady(const std::string& screen) override { screens.push_back(screen); }
+  std::vector<std::string> screens;
 };
 
 // A fresh engine world and a fresh model per test, saving into memory that

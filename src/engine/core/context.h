@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/inspector.h"
 #include "engine/core/random.h"
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class AssetLibrary;
 class SoundService;
 class Stage;
 class StoreRegistry;
@@ -42,6 +44,12 @@ class Context {
   // Null when the platform has none: every play then gets no channel.
   SoundService* sounds() const { return sounds_; }
   void setSounds(SoundService* sounds) { sounds_ = sounds; }
+  // Where the application's own files are (the intro video, say).
+  const std::string& filesDir() const { return filesDir_; }
+  void setFilesDir(std::string dir) { filesDir_ = std::move(dir); }
+  // The game's art by symbol; null in tests that need none.
+  AssetLibrary* assets() const { return assets_; }
+  void setAssets(AssetLibrary* assets) { assets_ = assets; }
   VideoService* videos() const { return videos_; }
   void setVideos(VideoService* videos) { videos_ = videos; }
 
@@ -54,6 +62,8 @@ class Context {
   StoreRegistry* stores_ = nullptr;
   SoundService* sounds_ = nullptr;
   VideoService* videos_ = nullptr;
+  AssetLibrary* assets_ = nullptr;
+  std::string filesDir_ = ".";
   Context* previous_;
 };
 

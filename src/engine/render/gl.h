@@ -37,13 +37,27 @@ class GlName {
 };
 
 namespace gldelete {
-inline void texture(GLuint id) { glDeleteTextures(1, &id); }
-inline void buffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void framebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-inline void renderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
-inline void vertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-inline void sampler(GLuint id) { glDeleteSamplers(1, &id); }
-inline void program(GLuint id) { glDeleteProgram(id); }
+inline void texture(GLuint id) {
+  glDeleteTextures(1, &id);
+}
+inline void buffer(GLuint id) {
+  glDeleteBuffers(1, &id);
+}
+inline void framebuffer(GLuint id) {
+  glDeleteFramebuffers(1, &id);
+}
+inline void renderbuffer(GLuint id) {
+  glDeleteRenderbuffers(1, &id);
+}
+inline void vertexArray(GLuint id) {
+  glDeleteVertexArrays(1, &id);
+}
+inline void sampler(GLuint id) {
+  glDeleteSamplers(1, &id);
+}
+inline void program(GLuint id) {
+  glDeleteProgram(id);
+}
 }  // namespace gldelete
 
 using GlTexture = GlName<gldelete::texture>;

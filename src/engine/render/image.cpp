@@ -40,6 +40,20 @@ Image imageFromBuffer(const PixelBuffer& buffer) {
   return img;
 }
 
+IRect visibleBounds(const Image& image) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.alphaAt(x, y) > 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = y;
+      }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 IRect largestOpaqueRect(const Image& image) {
   // Largest rectangle in a histogram, row by row: heights count the opaque
   // pixels straight above each column.

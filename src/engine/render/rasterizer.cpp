@@ -88,7 +88,8 @@ std::vector<float> CoverageRasterizer::render(FillRule rule) const {
   std::vector<const Edge*> sorted;
   sorted.reserve(edges_.size());
   for (const auto& e : edges_) sorted.push_back(&e);
-  std::sort(sorted.begin(), sorted.end(), [](const Edge* a, const Edge* b) { return a->y0 < b->y0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Edge* a, const Edge* b) { return a->y0 < b->y0; });
 
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
@@ -103,8 +104,9 @@ std::vector<float> CoverageRasterizer::render(FillRule rule) const {
     for (int s = 0; s < kSubScanlines; ++s) {
       const double y = row + (s + 0.5) / kSubScanlines;
       while (next < sorted.size() && sorted[next]->y0 <= y) active.push_back(sorted[next++]);
-      active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->y1 <= y; }),
-                   active.end());
+      active.erase(
+          std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->y1 <= y; }),
+          active.end());
       crossings.clear();
       for (const Edge* e : active)
         if (e->y0 <= y) crossings.push_back({e->x0 + (y - e->y0) * e->dxdy, e->winding});
@@ -147,7 +149,8 @@ void strokePolygons(const Contour& contour, double halfWidth, double segmentsPer
     const double len = std::hypot(b.x - a.x, b.y - a.y);
     if (len <= 0) continue;
     const double nx = -(b.y - a.y) / len * halfWidth, ny = (b.x - a.x) / len * halfWidth;
-    std::vector<Point> quad{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+    std::vector<Point> quad{
+        {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
     orient(quad);
     out.push_back(std::move(quad));
   }
@@ -205,7 +208,6 @@ ShapeRaster rasterizeGraphics(const Graphics& graphics, double scaleX, double sc
     out[3] = static_cast<std::uint8_t>(std::clamp(p.a, 0.f, 1.f) * 255.f + 0.5f);
     out += 4;
   }
-  result.opaque = largestOpaqueRect(result.image);
   return result;
 }
 

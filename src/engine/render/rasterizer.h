@@ -35,7 +35,6 @@ class CoverageRasterizer {
 struct ShapeRaster {
   Image image;
   int originX = 0, originY = 0;
-  IRect opaque;  // fully opaque part of the image
 };
 
 // Draws every group in order (its fill, then its line) at the given scale.

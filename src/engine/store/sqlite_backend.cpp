@@ -2,13 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <condition_variable>
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/store/store_names.h"
@@ -117,8 +124,16 @@ std::string timestampNow() {
 // replayed into it.
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
+// A plain rowid table: a value the size of the animals' needs (about 2 KB) fits in its leaf
+// page, so a flush that changes it rewrites that one page. Saves made by earlier versions
+// are WITHOUT ROWID tables, where the same value spills onto overflow pages and every flush
+// writes three; they are read and written the same way.
 constexpr const char* kCreateTable =
-    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+
+const char* syncPragma(SqliteSync sync) {
+  return sync == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+}
 
 enum class Trouble { Damaged, Unavailable };
 
@@ -144,10 +159,168 @@ OpenProblem sqlProblem(int rc, sqlite3* db) {
   }
 }
 
+DbHandle openConnection(const fs::path& file, SqliteSync sync, std::string& why) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  DbHandle db(raw);
+  if (rc == SQLITE_OK) rc = queryFirst(db.get(), syncPragma(sync));
+  if (rc == SQLITE_OK) return db;
+  why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+  return nullptr;
+}
+
+// A read transaction left open on purpose: SQLite never starts the journal over while one
+// of ours still reads from it.
+class JournalHold {
+ public:
+  explicit JournalHold(DbHandle db) : db_(std::move(db)) {}
+  JournalHold(const JournalHold&) = delete;
+  JournalHold& operator=(const JournalHold&) = delete;
+  ~JournalHold() { release(); }
+
+  // Holds on to the newest flush.
+  bool take() {
+    if (held_) return true;
+    if (queryFirst(db_.get(), "BEGIN") != SQLITE_OK) return false;
+    // The read transaction only starts with the first read.
+    held_ = queryFirst(db_.get(), "SELECT count(*) FROM sqlite_master") == SQLITE_OK;
+    if (!held_) queryFirst(db_.get(), "ROLLBACK");
+    return held_;
+  }
+  void release() {
+    if (held_) queryFirst(db_.get(), "COMMIT");
+    held_ = false;
+  }
+
+ private:
+  DbHandle db_;
+  bool held_ = false;
+};
+
+// Copies the journal back into the save file on a thread of its own, because that copy
+// waits for the disk twice and the game would drop a frame if a flush did it. Only PASSIVE
+// checkpoints run here: they copy what no flush is using and never wait for one, so a flush
+// never waits for them either. Killing the game halfway through a copy loses nothing: the
+// journal keeps every page until the save file surely holds it.
+//
+// The journal is never started over during play. Reusing it from its first page needs a disk
+// sync before anything else (or a power cut could bring back pages already copied), and
+// SQLite makes the first flush after a complete checkpoint do that sync: a dropped frame
+// after every checkpoint. So one of two read transactions always holds on to the journal,
+// which then only grows, by about a page per flush (some 15 MB for an hour of play at one
+// flush a second). It goes away when the game quits, and a fresh one starts with the next load.
+class Checkpointer {
+ public:
+  // Opens the connections to the (already checked) save; nullptr and the reason when those
+  // or the thread cannot be had.
+  static std::unique_ptr<Checkpointer> start(const fs::path& file, SqliteSync sync,
+                                             std::string label, std::function<void()> afterEach,
+                                             std::string& why) {
+    DbHandle db = openConnection(file, sync, why);
+    DbHandle first = db ? openConnection(file, sync, why) : nullptr;
+    DbHandle second = first ? openConnection(file, sync, why) : nullptr;
+    if (!second) return nullptr;
+    try {
+      return std::unique_ptr<Checkpointer>(new Checkpointer(std::move(db), std::move(first),
+                                                            std::move(second), std::move(label),
+                                                            std::move(afterEach)));
+    } catch (const std::exception& e) {
+      why = e.what();
+      return nullptr;
+    }
+  }
+
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // Runs a last checkpoint, so that the save file alone holds the last flush once the game
+  // has quit, then waits for the thread.
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  // Called inside a flush: only raises a flag, the copy happens later on the thread.
+  void request() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  Checkpointer(DbHandle db, DbHandle first, DbHandle second, std::string label,
+               std::function<void()> afterEach)
+      : db_(std::move(db)),
+        holds_{JournalHold(std::move(first)), JournalHold(std::move(second))},
+        label_(std::move(label)),
+        afterEach_(std::move(afterEach)),
+        thread_([this] { run(); }) {}
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return requested_ || stopping_; });
+      const bool last = stopping_;
+      requested_ = false;
+      lock.unlock();
+      checkpoint(last);
+      if (afterEach_) afterEach_();
+      if (last) return;
+      lock.lock();
+    }
+  }
+
+  void checkpoint(bool last) {
+    if (last) {
+      for (JournalHold& hold : holds_) hold.release();
+    } else {
+      // The other transaction takes hold of the newest flush before this one lets go, so
+      // the journal is never free. Everything up to that flush can then be copied.
+      JournalHold& next = holds_[1 - current_];
+      if (next.take()) {
+        holds_[current_].release();
+        current_ = 1 - current_;
+      }
+    }
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Busy: another copy of the game is checkpointing the same save; this copy waits for the
+    // next request.
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY) return;
+    std::cerr << label_
+              << " journal not copied into the save yet, will retry: " << sqlite3_errmsg(db_.get())
+              << '\n';
+  }
+
+  DbHandle db_;
+  std::array<JournalHold, 2> holds_;
+  int current_ = 0;
+  const std::string label_;
+  const std::function<void()> afterEach_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stopping_ = false;
+  // Last, so it starts once everything it uses exists.
+  std::thread thread_;
+};
+
 class SqliteBackend final : public StoreBackend {
  public:
-  SqliteBackend(std::string name, fs::path file, SqliteSync sync)
-      : name_(std::move(name)), file_(std::move(file)), sync_(sync) {}
+  SqliteBackend(std::string name, fs::path file, SqliteOptions options)
+      : name_(std::move(name)),
+        file_(std::move(file)),
+        options_(options),
+        checkpointAfterPages_(std::max(1, options.checkpointAfterPages)) {}
+  SqliteBackend(const SqliteBackend&) = delete;
+  SqliteBackend& operator=(const SqliteBackend&) = delete;
+  ~SqliteBackend() override { close(); }
 
   StoreValues load() override {
     close();
@@ -248,9 +421,9 @@ class SqliteBackend final : public StoreBackend {
 
     if (std::optional<OpenProblem> problem = checkSchema(db.get())) return problem;
 
-    const char* sync =
-        sync_ == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
-    if ((rc = queryFirst(db.get(), sync)) != SQLITE_OK) return sqlProblem(rc, db.get());
+    if ((rc = queryFirst(db.get(), syncPragma(options_.sync))) != SQLITE_OK) {
+      return sqlProblem(rc, db.get());
+    }
 
     if (std::optional<OpenProblem> problem = readAll(db.get(), values)) return problem;
 
@@ -259,7 +432,10 @@ class SqliteBackend final : public StoreBackend {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        {&upsert_, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)"},
+        // An update in place: the row keeps its place and the key's index is left alone.
+        {&upsert_,
+         "INSERT INTO entries (key, value) VALUES (?1, ?2)"
+         " ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&erase_, "DELETE FROM entries WHERE key = ?1"},
     }};
     for (const auto& [into, sql] : statements) {
@@ -271,7 +447,54 @@ class SqliteBackend final : public StoreBackend {
       }
     }
     db_ = std::move(db);
+    startCheckpoints();
+    startJournal();
     return std::nullopt;
+  }
+
+  // Whichever write starts a new journal first waits for a disk sync (its first page must
+  // be on the disk before any other). Rewriting the save's version number here, while the
+  // save loads, spares the first flush of play that wait. Nothing is lost if it fails: that
+  // flush then waits instead.
+  void startJournal() {
+    std::string text;
+    if (queryFirst(db_.get(), "PRAGMA user_version", &text) != SQLITE_OK) return;
+    long long version = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) return;
+    queryFirst(db_.get(), ("PRAGMA user_version = " + std::to_string(version)).c_str());
+  }
+
+  // Takes checkpoints off the game's thread. Should the second connection be refused, SQLite
+  // checkpoints during flushes as it does by default: the game hitches now and then but the
+  // journal cannot grow without end.
+  void startCheckpoints() {
+    std::string why;
+    checkpointer_ =
+        Checkpointer::start(file_, options_.sync, label(), options_.checkpointDone, why);
+    if (!checkpointer_) {
+      report("will copy its journal during flushes (" + why + ")");
+      sqlite3_wal_autocheckpoint(db_.get(), checkpointAfterPages_);
+      return;
+    }
+    // Replaces SQLite's own checkpoint after commits.
+    sqlite3_wal_autocheckpoint(db_.get(), 0);
+    framesAtLastRequest_ = 0;
+    sqlite3_wal_hook(db_.get(), &SqliteBackend::afterCommit, this);
+  }
+
+  // Runs on the game's thread inside every commit, with the journal's length in pages.
+  static int afterCommit(void* self, sqlite3*, const char*, int frames) {
+    auto& backend = *static_cast<SqliteBackend*>(self);
+    // Shorter than before: the journal started over.
+    if (frames < backend.framesAtLastRequest_) backend.framesAtLastRequest_ = 0;
+    if (frames - backend.framesAtLastRequest_ >= backend.checkpointAfterPages_ &&
+        backend.checkpointer_) {
+      backend.framesAtLastRequest_ = frames;
+      if (backend.options_.checkpointAsked) backend.options_.checkpointAsked();
+      backend.checkpointer_->request();
+    }
+    return SQLITE_OK;
   }
 
   // The file must hold our one table, or nothing at all yet (a first start).
@@ -359,6 +582,9 @@ class SqliteBackend final : public StoreBackend {
   }
 
   void close() {
+    // First: its last checkpoint must run while this connection still holds the save open,
+    // and the journal goes away only when the last connection closes.
+    checkpointer_.reset();
     begin_.reset();
     commit_.reset();
     rollback_.reset();
@@ -367,13 +593,14 @@ class SqliteBackend final : public StoreBackend {
     db_.reset();
   }
 
-  void report(const std::string& what) const {
-    std::cerr << "store " << jsonQuoted(name_) << " (" << file_.string() << ") " << what << '\n';
-  }
+  std::string label() const { return "store " + jsonQuoted(name_) + " (" + file_.string() + ")"; }
+  void report(const std::string& what) const { std::cerr << label() << ' ' << what << '\n'; }
 
   std::string name_;
   fs::path file_;
-  SqliteSync sync_;
+  SqliteOptions options_;
+  int checkpointAfterPages_;
+  int framesAtLastRequest_ = 0;
   // Declared before the statements so it closes after them.
   DbHandle db_;
   StmtHandle begin_;
@@ -381,6 +608,7 @@ class SqliteBackend final : public StoreBackend {
   StmtHandle rollback_;
   StmtHandle upsert_;
   StmtHandle erase_;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace
@@ -389,10 +617,10 @@ fs::path sqliteStoreFile(const fs::path& dataDir, std::string_view name) {
   return dataDir / (storeFileStem(name) + ".sqlite");
 }
 
-StoreBackendFactory sqliteBackendFactory(fs::path dataDir, SqliteSync sync) {
+StoreBackendFactory sqliteBackendFactory(fs::path dataDir, SqliteOptions options) {
   return [dataDir = std::move(dataDir),
-          sync](const std::string& name) -> std::unique_ptr<StoreBackend> {
-    return std::make_unique<SqliteBackend>(name, sqliteStoreFile(dataDir, name), sync);
+          options](const std::string& name) -> std::unique_ptr<StoreBackend> {
+    return std::make_unique<SqliteBackend>(name, sqliteStoreFile(dataDir, name), options);
   };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "engine/store/store_backend.h"
@@ -12,9 +13,22 @@ namespace engine {
 // the disk after every flush, which costs a sync per flush.
 enum class SqliteSync { Normal, Full };
 
+struct SqliteOptions {
+  SqliteSync sync = SqliteSync::Normal;
+  // A flush only appends pages to the store's journal; once it has grown by this many
+  // pages they are copied back into the save file away from the game's frame loop (the
+  // copy waits for the disk, a flush never does). Smaller keeps the journal short, larger
+  // syncs the disk less often.
+  int checkpointAfterPages = 1000;
+  // For whoever follows that copying (the store benchmark, tests): `checkpointAsked` runs
+  // inside the flush that asks for a copy, `checkpointDone` on the copying thread after
+  // each copy. Both must be quick and must not touch the store.
+  std::function<void()> checkpointAsked;
+  std::function<void()> checkpointDone;
+};
+
 // Desktop saves: one SQLite file per store in dataDir (created when missing).
-StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir,
-                                         SqliteSync sync = SqliteSync::Normal);
+StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir, SqliteOptions options = {});
 
 // The file that holds a store: its name made safe by storeFileStem(), plus ".sqlite".
 std::filesystem::path sqliteStoreFile(const std::filesystem::path& dataDir, std::string_view name);

@@ -14,7 +14,7 @@
 #include "engine/audio/sound_files.h"
 #include "platform/desktop/audio/voice_ledger.h"
 
-namespace desktop {
+namespace platform {
 
 class MixerChannel;
 
@@ -337,4 +337,4 @@ std::shared_ptr<engine::SoundChannel> MixerSoundService::start(const std::string
   return channel;
 }
 
-}  // namespace desktop
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "engine/audio/sound_service.h"
 
-namespace desktop {
+namespace platform {
 
 // The game's sounds on the sound card, through SDL_mixer: one mixer channel
 // per voice, start offsets by playing a slice of the loaded samples, and the
@@ -43,4 +43,4 @@ class MixerSoundService : public engine::SoundService {
   std::shared_ptr<Core> core_;
 };
 
-}  // namespace desktop
+}  // namespace platform

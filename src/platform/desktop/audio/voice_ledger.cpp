@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace desktop {
+namespace platform {
 
 VoiceLedger::VoiceLedger(int voices)
     : count_(static_cast<std::size_t>(std::max(voices, 0))),
@@ -49,4 +49,4 @@ std::vector<int> VoiceLedger::collectEnded() {
   return ended;
 }
 
-}  // namespace desktop
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace desktop {
+namespace platform {
 
 // Which mixer voice carries which play, and which plays ended by themselves.
 //
@@ -45,4 +45,4 @@ class VoiceLedger {
   std::uint64_t nextToken_ = 1;
 };
 
-}  // namespace desktop
+}  // namespace platform

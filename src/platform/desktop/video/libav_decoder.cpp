@@ -9,7 +9,7 @@ extern "C" {
 
 #include <cstdio>
 
-namespace desktop {
+namespace platform {
 
 void AvFrameFree::operator()(AVFrame* frame) const {
   av_frame_free(&frame);
@@ -184,4 +184,4 @@ bool LibavDecoder::rewind() {
   return true;
 }
 
-}  // namespace desktop
+}  // namespace platform

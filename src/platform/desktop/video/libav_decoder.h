@@ -12,7 +12,7 @@ struct AVPacket;
 struct SwsContext;
 }
 
-namespace desktop {
+namespace platform {
 
 struct AvFrameFree {
   void operator()(AVFrame* frame) const;
@@ -63,4 +63,4 @@ class LibavDecoder {
   AvFramePtr primed_;  // the first picture, decoded by `open` to prove the file
 };
 
-}  // namespace desktop
+}  // namespace platform

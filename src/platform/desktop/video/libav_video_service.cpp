@@ -16,7 +16,7 @@ extern "C" {
 
 #include "platform/desktop/video/libav_decoder.h"
 
-namespace desktop {
+namespace platform {
 
 namespace {
 
@@ -235,4 +235,4 @@ bool LibavVideoService::waitForPicture(engine::VideoStream& stream, double ms,
   return true;
 }
 
-}  // namespace desktop
+}  // namespace platform

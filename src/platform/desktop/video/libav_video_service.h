@@ -6,7 +6,7 @@
 
 #include "engine/video/video_service.h"
 
-namespace desktop {
+namespace platform {
 
 // Local video files (H.264 in MP4 and whatever else libav reads), decoded
 // with libav.
@@ -33,4 +33,4 @@ class LibavVideoService : public engine::VideoService {
   Timing timing_;
 };
 
-}  // namespace desktop
+}  // namespace platform

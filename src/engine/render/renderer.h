@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/display/pixel_buffer.h"
+#include "engine/display/stage.h"
+
+namespace engine {
+
+namespace render {
+class FontLibrary;
+}
+
+// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  // Fragments rasterised for colour and stencil (an upper bound on what was
+  // shaded), offscreen passes included.
+  long long pixelsShaded = 0;
+  long long framebufferPixels = 0;
+  int offscreenPasses = 0;
+  int rasterizedShapes = 0;
+  double overdraw() const {
+    return framebufferPixels > 0 ? static_cast<double>(pixelsShaded) / framebufferPixels : 0;
+  }
+};
+
+// Where the stage goes in the framebuffer, in pixels from the top left.
+struct Viewport {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Draws the display tree with OpenGL ES 3.0 (WebGL2 on the web). Needs a
+// current context for its whole life. Shapes and text are rasterised at the
+// device scale and kept in texture atlases; bitmaps keep their textures
+// until their buffer changes; filtered nodes keep their filtered picture
+// until something under them changes.
+class Renderer {
+ public:
+  struct Options {
+    std::string fontDirectory;  // empty: FontLibrary::defaultDirectory()
+    // Layout must measure with the font we draw with.
+    bool installTextMeasurer = true;
+    // PixelBuffer::draw goes through this renderer.
+    bool installNodeDrawer = true;
+  };
+
+  Renderer();
+  explicit Renderer(const Options& options);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the whole stage into the currently bound framebuffer, the stage's
+  // area mapped onto all of it (or onto `stageArea`, the rest left black).
+  void render(Stage& stage, int framebufferWidth, int framebufferHeight);
+  void render(Stage& stage, int framebufferWidth, int framebufferHeight, const Viewport& stageArea);
+  // Colour behind everything on the stage (0xRRGGBB).
+  void setBackground(std::uint32_t rgb);
+  RenderStats stats() const;
+
+  // Draws `node` (ignoring its own transform, colour and visibility, as
+  // PixelBuffer::draw does) through `matrix` into the buffer, over what is there.
+  void drawToBuffer(PixelBuffer& buffer, const Node& node, const Matrix& matrix);
+  // The pixels of the currently bound framebuffer, top row first.
+  PixelBuffer readPixels(int width, int height) const;
+
+  const render::FontLibrary& fonts() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

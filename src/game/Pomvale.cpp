@@ -1,0 +1,217 @@
+#include "game/Pomvale.h"
+
+#include <algorithm>
+
+#include "engine/display/shape.h"
+#include "engine/display/stage.h"
+#include "engine/display/text_field.h"
+#include "game/GameAssets.h"
+#include "game/GameTimer.h"
+#include "game/NumberRules.h"
+#include "game/PomvaleModel.h"
+#include "game/PomvaleSound.h"
+#include "game/ScreenBase.h"
+#include "game/veiw/Screens/FirstScreenMain.h"
+#include "game/veiw/Screens/VideoPlayerScreen.h"
+
+namespace game {
+
+namespace {
+constexpr double kDeviceStartDelayMs = 2000;
+
+// A component's teardown: its own, then out of its container and its model field.
+template <typename Component>
+void tearDown(std::shared_ptr<Component>& field) {
+  if (!field) return;
+  field->toDelete();
+  field->removeFromParent();
+  field.reset();
+}
+
+constexpr double kClockX = 800;
+constexpr double kClockY = 50;
+}  // namespace
+
+std::shared_ptr<Pomvale> Pomvale::create(EntryPlatform platform) {
+  return std::shared_ptr<Pomvale>(new Pomvale(std::move(platform)));
+}
+
+Pomvale::Pomvale(EntryPlatform platform) : platform_(std::move(platform)) {}
+
+Pomvale::~Pomvale() {
+  if (PomvaleModel::hasInstance() && PomvaleModel::getInstance().main == this)
+    PomvaleModel::getInstance().main = nullptr;
+}
+
+void Pomvale::onAdded() {
+  if (!initialised_ && stage()) init();
+}
+
+void Pomvale::init() {
+  if (initialised_) return;
+  initialised_ = true;
+  txtMc_ = createClip("test_mc_mc");
+
+  auto& model = PomvaleModel::getInstance();
+  // Clock, need records, chosen animals and food tables: a first start writes
+  // its defaults here, before any screen shows.
+  model.restoreOrCreateSavedState();
+  model.main = this;
+  model.sound = std::make_shared<PomvaleSound>();
+  model.APP_WIDTH = platform_.windowWidth;
+  model.APP_HEIGHT = platform_.windowHeight;
+
+  mainCont = std::make_shared<engine::Node>();
+  mainCont->name = "mainCont";
+  auto background = std::make_shared<engine::Shape>();
+  background->graphics().beginFill(0x000000);
+  background->graphics().drawRect(0, 0, PomvaleModel::ORIGINAL_WIDTH, PomvaleModel::ORIGINAL_HEIGHT);
+  background->mouseEnabled = false;
+  mainCont->addChild(background);
+  addChild(mainCont);
+
+  if (!model.WEB) {
+    // The device build shows its black canvas a moment before it starts.
+    sizeTimer_ = std::make_unique<engine::Timer>(kDeviceStartDelayMs, 1);
+    sizeTimerDone_ = sizeTimer_->onComplete([this] { onTimerSizeComplete(); });
+    sizeTimer_->start();
+    return;
+  }
+  scaleCanvas();
+  addLetterbox(mainCont->scaleX);
+  model.GAME_SCALE = 1;
+  if (platform_.topLevel) run();
+}
+
+double Pomvale::fitScale(double windowWidth, double windowHeight) {
+  double s = windowWidth / PomvaleModel::ORIGINAL_WIDTH;
+  if (PomvaleModel::ORIGINAL_HEIGHT * s > windowHeight) s = windowHeight / PomvaleModel::ORIGINAL_HEIGHT;
+  return s;
+}
+
+void Pomvale::scaleCanvas() {
+  const auto& model = PomvaleModel::getInstance();
+  mainCont->scaleX = mainCont->scaleY = fitScale(model.APP_WIDTH, model.APP_HEIGHT);
+}
+
+void Pomvale::onTimerSizeComplete() {
+  sizeTimerDone_.reset();
+  sizeTimer_.reset();
+  scaleCanvas();
+  PomvaleModel::getInstance().GAME_SCALE = 1;
+  run();
+}
+
+void Pomvale::addBar(double barX, double barY, double width, double height) {
+  // Drawn once into pixels: a bar never changes.
+  auto pixels = std::make_shared<engine::PixelBuffer>(static_cast<int>(width), static_cast<int>(height),
+                                                      false, 0xFF000000);
+  auto bar = std::make_shared<engine::Bitmap>(pixels);
+  bar->x = barX;
+  bar->y = barY;
+  bars_.push_back(bar);
+  addChild(bar);
+}
+
+void Pomvale::addLetterbox(double s) {
+  const auto& model = PomvaleModel::getInstance();
+  const double w = model.APP_WIDTH, h = model.APP_HEIGHT;
+  if (PomvaleModel::ORIGINAL_WIDTH * s < w) {
+    mainCont->x = roundHalfUp((w - PomvaleModel::ORIGINAL_WIDTH * s) / 2);
+    if (mainCont->x > 0) {
+      addBar(0, 0, mainCont->x, h);
+      addBar(w - mainCont->x, 0, mainCont->x, h);
+    }
+  }
+  if (PomvaleModel::ORIGINAL_HEIGHT * s < h) {
+    mainCont->y = roundHalfUp((h - PomvaleModel::ORIGINAL_HEIGHT * s) / 2);
+    if (mainCont->y > 0) {
+      addBar(0, 0, w, mainCont->y);
+      addBar(0, h - mainCont->y, w, mainCont->y);
+    }
+  }
+}
+
+void Pomvale::run() {
+  if (started_ || !mainCont) return;
+  started_ = true;
+  auto& model = PomvaleModel::getInstance();
+  model.screenBase = std::make_shared<ScreenBase>();
+  model.screenBase->name = "screenBase";
+  mainCont->addChild(model.screenBase);
+  model.firstScreen = std::make_shared<FirstScreenMain>();
+  model.screenBase->addChild(model.firstScreen);
+  model.firstScreen->toCreate();
+}
+
+void Pomvale::createGameTimerOrRaiseIt() {
+  auto& model = PomvaleModel::getInstance();
+  if (!model.gameTimer) {
+    auto timer = std::make_shared<GameTimer>([](const std::string& symbol) { return createClip(symbol); });
+    timer->x = kClockX;
+    timer->y = kClockY;
+    mainCont->addChild(timer);
+    model.gameTimer = timer;
+    timer->toCheckForFirstViz();
+  } else {
+    mainCont->addChild(model.gameTimer);  // back on top, above the new care scene
+    model.gameTimer->toCheckForFirstViz();
+  }
+}
+
+void Pomvale::screenReady(const std::string& screen) {
+  auto& model = PomvaleModel::getInstance();
+  if (screen == PomvaleModel::FIRST_SCREEN) {
+    tearDown(model.firstScreen);
+    model.videoScreen = std::make_shared<VideoPlayerScreen>();
+    if (model.screenBase) model.screenBase->addChild(model.videoScreen);
+  } else if (screen == PomvaleModel::VIDEO_SCREEN) {
+    tearDown(model.videoScreen);
+  } else if (screen == PomvaleModel::MAP_SCREEN) {
+    if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
+    createGameTimerOrRaiseIt();
+  } else if (screen == PomvaleModel::QUEES_ANSWERS) {
+    if (auto timer = model.gameTimer) {
+      timer->toPause(true);
+      mainCont->removeChild(timer.get());
+      model.gameTimer.reset();
+    }
+  }
+  // Other identifiers do nothing.
+}
+
+void Pomvale::toCreateInfoPanHangry() {}
+void Pomvale::toCreateInfoPanWash() {}
+void Pomvale::toCreateInfoPanPlay() {}
+void Pomvale::toCreateInfoPanSleep() {}
+void Pomvale::toCreateInfoPanSick() {}
+void Pomvale::toCreateInfoPanDay() {}
+
+namespace {
+std::shared_ptr<engine::TextField> debugField(const std::shared_ptr<engine::Clip>& clip) {
+  return clip ? clip->findAs<engine::TextField>("txt") : nullptr;
+}
+}  // namespace
+
+void Pomvale::cleartxt() {
+  if (auto txt = debugField(txtMc_)) txt->setText("");
+}
+
+void Pomvale::addTxt(const std::string& text) {
+  if (auto txt = debugField(txtMc_)) txt->appendText("\n" + text);
+}
+
+void Pomvale::printData(const nlohmann::json& record) {
+  std::string lines = "printData " + record.dump();
+  if (record.is_object())
+    for (const auto& [key, value] : record.items())
+      lines += "\n  " + key + ":" + (value.is_string() ? value.get<std::string>() : value.dump());
+  addTxt(lines);
+}
+
+std::string Pomvale::debugText() const {
+  auto txt = debugField(txtMc_);
+  return txt ? txt->text() : std::string();
+}
+
+}  // namespace game

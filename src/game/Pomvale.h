@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/subscription.h"
+#include "engine/display/clip.h"
+#include "engine/display/node.h"
+#include "engine/display/pixel_buffer.h"
+#include "engine/time/timer.h"
+#include "game/EntryPlatform.h"
+#include "game/PomvaleEntryContract.h"
+
+namespace game {
+
+class PomvaleModel;
+
+// The root of the game's display tree and the conductor of the whole game:
+// it restores the save, scales the 1600 x 901 canvas to the window and moves
+// between the screens as each one reports it is done (screenReady). It also
+// makes and removes the layers above the screens: the clock, the care scene,
+// the shop, the mini-game hub, the notices, the greeting and the quiz.
+//
+// This is the web build's entry; PomvaleAndr is the device build's.
+class Pomvale : public engine::Node, public PomvaleEntryContract {
+ public:
+  static std::shared_ptr<Pomvale> create(EntryPlatform platform);
+  ~Pomvale() override;
+
+  // The design canvas; every screen and layer of the game is inside it.
+  std::shared_ptr<engine::Node> mainCont;
+
+  void init();
+  void onTimerSizeComplete();
+  // Builds the screen base and the first screen.
+  void run();
+  void screenReady(const std::string& screen) override;
+
+  // The need notices and the daily greeting, asked for by the clock's schedule
+  // and the menu; each shows its panel once the panels are part of the game.
+  void toCreateInfoPanHangry() override;
+  void toCreateInfoPanWash() override;
+  void toCreateInfoPanPlay() override;
+  void toCreateInfoPanSleep() override;
+  void toCreateInfoPanSick() override;
+  void toCreateInfoPanDay() override;
+
+  // Debug lines, written into a clip that is never shown.
+  void cleartxt();
+  void addTxt(const std::string& text);
+  void printData(const nlohmann::json& record);
+  std::string debugText() const;
+
+  // The scale that fits the canvas into the window, keeping its proportions.
+  static double fitScale(double windowWidth, double windowHeight);
+  const std::vector<std::shared_ptr<engine::Bitmap>>& letterboxBars() const { return bars_; }
+  bool started() const { return started_; }
+
+ protected:
+  explicit Pomvale(EntryPlatform platform);
+  void onAdded() override;
+  const EntryPlatform& platform() const { return platform_; }
+  engine::SubscriptionBag subs_;
+
+ private:
+  void scaleCanvas();
+  void addLetterbox(double scale);
+  void addBar(double x, double y, double width, double height);
+  void createGameTimerOrRaiseIt();
+
+  EntryPlatform platform_;
+  bool initialised_ = false;
+  bool started_ = false;
+  std::shared_ptr<engine::Clip> txtMc_;
+  std::unique_ptr<engine::Timer> sizeTimer_;
+  engine::Subscription sizeTimerDone_;
+  std::vector<std::shared_ptr<engine::Bitmap>> bars_;
+};
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "platform/web/web_canvas.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+extern "C" {
+void pomvale_viewport(double* width, double* height, double* ratio);
+int pomvale_place_canvas(const char* selector, double x, double y, double width, double height,
+                         int pixelWidth, int pixelHeight);
+}
+
+namespace platform::web {
+
+WebCanvas::WebCanvas(std::string selector, double designWidth, double designHeight)
+    : selector_(std::move(selector)) {
+  double width = 0, height = 0, ratio = 1;
+  pomvale_viewport(&width, &height, &ratio);
+  if (width <= 0 || height <= 0) {
+    // A page laid out with no room at all still gets a canvas of design size.
+    width = designWidth;
+    height = designHeight;
+  }
+  box_ = letterbox(width, height, designWidth, designHeight);
+  pixelWidth_ = std::max(1, static_cast<int>(std::lround(box_.width * ratio)));
+  pixelHeight_ = std::max(1, static_cast<int>(std::lround(box_.height * ratio)));
+  if (!pomvale_place_canvas(selector_.c_str(), box_.x, box_.y, box_.width, box_.height, pixelWidth_,
+                            pixelHeight_))
+    throw std::runtime_error("web: the page has no canvas '" + selector_ + "'");
+
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_TRUE;
+  attributes.antialias = EM_FALSE;
+  attributes.premultipliedAlpha = EM_TRUE;
+  attributes.enableExtensionsByDefault = EM_TRUE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+      emscripten_webgl_create_context(selector_.c_str(), &attributes);
+  if (context <= 0)
+    throw std::runtime_error("web: this browser gives no WebGL2 context (" +
+                             std::to_string(context) + ")");
+  context_ = static_cast<int>(context);
+  makeCurrent();
+}
+
+WebCanvas::~WebCanvas() {
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebCanvas::makeCurrent() {
+  emscripten_webgl_make_context_current(context_);
+}
+
+}  // namespace platform::web

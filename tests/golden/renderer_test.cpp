@@ -1,0 +1,534 @@
+// What the renderer draws, checked pixel by pixel through a real (headless)
+// GLES context.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/display/pixel_buffer.h"
+#include "engine/display/shape.h"
+#include "engine/display/text_field.h"
+#include "engine/render/font.h"
+#include "engine/time/clock.h"
+#include "platform/desktop/offscreen.h"
+
+namespace {
+
+using namespace engine;
+
+std::string hex(std::uint32_t v) {
+  char b[12];
+  std::snprintf(b, sizeof b, "%08X", v);
+  return b;
+}
+
+// Colours (opaque results) within `tolerance` on each channel.
+::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+    if (std::abs(a - e) > tolerance)
+      return ::testing::AssertionFailure() << "0x" << hex(actual) << " is not 0x" << hex(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t rgb,
+                            double alpha = 1) {
+  auto s = std::make_shared<Shape>();
+  s->graphics().beginFill(rgb, alpha);
+  s->graphics().drawRect(x, y, w, h);
+  return s;
+}
+
+std::shared_ptr<Shape> circle(double x, double y, double r, std::uint32_t rgb) {
+  auto s = std::make_shared<Shape>();
+  s->graphics().beginFill(rgb);
+  s->graphics().drawCircle(0, 0, r);
+  s->x = x;
+  s->y = y;
+  return s;
+}
+
+// A 100 x 100 stage drawn into 200 x 200 pixels: device scale 2.
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    renderer_ = std::make_unique<platform::OffscreenRenderer>(200, 200);
+  }
+  static void TearDownTestSuite() { renderer_.reset(); }
+
+  PixelBuffer frame() { return renderer_->capture(stage); }
+  static std::uint32_t at(const PixelBuffer& f, double x, double y) {
+    return f.getPixel32(static_cast<int>(x * 2), static_cast<int>(y * 2));
+  }
+  static bool allWhite(const PixelBuffer& f) {
+    for (std::uint32_t p : f.pixels())
+      if (p != 0xFFFFFFFF) return false;
+    return true;
+  }
+
+  static std::unique_ptr<platform::OffscreenRenderer> renderer_;
+  Clock clock;
+  Stage stage{clock, 100, 100};
+};
+
+std::unique_ptr<platform::OffscreenRenderer> RenderTest::renderer_;
+
+// --- colour transforms ---
+
+struct ColorCase {
+  const char* name;
+  std::uint32_t fill;
+  ColorTransform transform;
+  double alpha;
+};
+
+ColorTransform make(double rm, double gm, double bm, double am, double ro, double go, double bo,
+                    double ao) {
+  ColorTransform t;
+  t.redMultiplier = rm;
+  t.greenMultiplier = gm;
+  t.blueMultiplier = bm;
+  t.alphaMultiplier = am;
+  t.redOffset = ro;
+  t.greenOffset = go;
+  t.blueOffset = bo;
+  t.alphaOffset = ao;
+  return t;
+}
+
+const ColorCase kColorCases[] = {
+    {"identity", 0x3366CC, ColorTransform{}, 1},
+    {"tint", 0xF2B84B, make(0.4, 0.8, 1, 1, 0, 0, 0, 0), 1},
+    {"offsetsBeyond255", 0x203040, ColorTransform::offsets(360, 300, 500), 1},
+    {"negativeOffsets", 0xF0E0D0, ColorTransform::offsets(-300, -100, 20), 1},
+    {"multiplierAboveOne", 0x406080, make(3, 2, 1.5, 1, 0, 0, 0, 0), 1},
+    {"nodeAlpha", 0x3366CC, ColorTransform{}, 0.5},
+    {"alphaMultiplierAndOffset", 0x3366CC, make(1, 1, 1, 0.25, 0, 0, 0, 64), 1},
+    {"everything", 0x808080, make(0.5, 1.5, 1, 0.8, 100, -50, 300, 0), 0.75},
+};
+
+// The displayed colour: the model's own transform, then "over" white.
+std::uint32_t expectedOverWhite(const ColorCase& c) {
+  ColorTransform t = c.transform;
+  t.alphaMultiplier *= c.alpha;
+  const std::uint32_t v = t.apply(0xFF000000u | c.fill);
+  const double a = (v >> 24) / 255.0;
+  auto ch = [&](int shift) {
+    return static_cast<std::uint32_t>(std::lround(((v >> shift) & 0xFF) * a + 255 * (1 - a)));
+  };
+  return 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+
+class ColorTransformTest : public RenderTest,
+                           public ::testing::WithParamInterface<std::tuple<ColorCase, bool>> {};
+
+TEST_P(ColorTransformTest, DisplaysTheTransformedColour) {
+  const auto& [c, asCircle] = GetParam();
+  // A rectangle on whole pixels takes the solid path, a circle the raster path.
+  auto node = asCircle ? circle(50, 50, 40, c.fill) : rect(10, 10, 80, 80, c.fill);
+  node->colorTransform = c.transform;
+  node->alpha = c.alpha;
+  stage.addChild(node);
+  const PixelBuffer f = frame();
+  EXPECT_TRUE(near(at(f, 50, 50), expectedOverWhite(c)));
+  EXPECT_EQ(at(f, 2, 2), 0xFFFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColorTransformTest,
+                         ::testing::Combine(::testing::ValuesIn(kColorCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_raster" : "_solid");
+                         });
+
+TEST_F(RenderTest, ParentTransformsConcatenateDownTheTree) {
+  auto parent = std::make_shared<Node>();
+  parent->colorTransform = ColorTransform::offsets(100, 0, 0);
+  parent->alpha = 0.5;
+  auto child = rect(0, 0, 100, 100, 0x204080);
+  child->colorTransform.greenMultiplier = 0.5;
+  parent->addChild(child);
+  stage.addChild(parent);
+  ColorCase c{"", 0x204080, parent->colorTransform.concat(child->colorTransform), 0.5};
+  EXPECT_TRUE(near(at(frame(), 50, 50), expectedOverWhite(c)));
+}
+
+// --- what is not drawn ---
+
+struct SkipCase {
+  const char* name;
+  void (*setUp)(Stage&);
+};
+
+const SkipCase kSkipCases[] = {
+    {"invisible",
+     [](Stage& s) {
+       auto n = rect(0, 0, 100, 100, 0xFF0000);
+       n->visible = false;
+       s.addChild(n);
+     }},
+    {"fullyTransparent", [](Stage& s) { s.addChild(rect(0, 0, 100, 100, 0xFF0000)).alpha = 0; }},
+    {"underTransparentParent",
+     [](Stage& s) {
+       auto p = std::make_shared<Node>();
+       p->alpha = 0;
+       auto n = rect(0, 0, 100, 100, 0xFF0000);
+       n->colorTransform.alphaOffset = 255;
+       p->addChild(n);
+       s.addChild(p);
+     }},
+    {"offTheCanvas", [](Stage& s) { s.addChild(rect(150, 20, 40, 40, 0xFF0000)); }},
+    {"turnedAway", [](Stage& s) { s.addChild(circle(-300, 50, 20, 0xFF0000)); }},
+    {"maskNodeItself",
+     [](Stage& s) {
+       auto mask = rect(0, 0, 100, 100, 0xFF0000);
+       s.addChild(mask);
+       auto masked = std::make_shared<Node>();
+       masked->setMask(mask);
+       s.addChild(masked);
+     }},
+};
+
+class SkipTest : public RenderTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipTest, DrawsNothing) {
+  GetParam().setUp(stage);
+  EXPECT_TRUE(allWhite(frame()));
+  EXPECT_EQ(renderer_->stats().drawCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkipTest, ::testing::ValuesIn(kSkipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- batching and cost ---
+
+TEST_F(RenderTest, OpaqueBackgroundAndManySpritesCostFewDrawCalls) {
+  stage.addChild(rect(0, 0, 100, 100, 0x88CC44));
+  for (int i = 0; i < 50; ++i) {
+    auto c = circle(10 + (i % 10) * 9, 10 + (i / 10) * 18, 5, 0xE8574A);
+    if (i % 2) c->colorTransform = ColorTransform::offsets(40, 0, 0);
+    stage.addChild(c);
+  }
+  frame();
+  const RenderStats s = renderer_->stats();
+  EXPECT_LE(s.drawCalls, 3);
+  // The background's pixels once, then each sprite's box: 10 units and a
+  // pixel of margin on each side, at scale 2.
+  EXPECT_NEAR(s.overdraw(), 1 + 50 * 22.0 * 22.0 / (200 * 200), 0.02);
+}
+
+// --- crispness and caches ---
+
+TEST_F(RenderTest, ShapesAreRasterisedAtTheDeviceScale) {
+  stage.addChild(circle(50, 50, 40, 0x000000));
+  const PixelBuffer f = frame();
+  // At scale 2 the edge is at 80 device pixels from the centre: one pixel
+  // inside is solid and one outside is clear (an upscaled raster would blur
+  // over two pixels or more).
+  EXPECT_EQ(f.getPixel32(100 + 78, 100), 0xFF000000u);
+  EXPECT_EQ(f.getPixel32(100 + 81, 100), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderTest, RedrawnShapesAndChangedBuffersShowTheirNewContent) {
+  auto s = circle(25, 50, 20, 0xFF0000);
+  stage.addChild(s);
+  auto buffer = std::make_shared<PixelBuffer>(20, 20, false, 0xFF0000FF);
+  auto bitmap = std::make_shared<Bitmap>(buffer);
+  bitmap->x = 60;
+  bitmap->y = 40;
+  stage.addChild(bitmap);
+  PixelBuffer f = frame();
+  EXPECT_TRUE(near(at(f, 25, 50), 0xFFFF0000));
+  EXPECT_TRUE(near(at(f, 70, 50), 0xFF0000FF));
+
+  s->graphics().clear();
+  s->graphics().beginFill(0x00FF00);
+  s->graphics().drawCircle(0, 0, 20);
+  buffer->fillRect({0, 0, 20, 20}, 0xFFFFFF00);
+  f = frame();
+  EXPECT_TRUE(near(at(f, 25, 50), 0xFF00FF00));
+  EXPECT_TRUE(near(at(f, 70, 50), 0xFFFFFF00));
+}
+
+// --- masks ---
+
+TEST_F(RenderTest, NestedMasksShowOnlyWhereBothCover) {
+  auto outerMask = rect(0, 0, 60, 100, 0);
+  auto innerMask = rect(40, 0, 60, 100, 0);
+  stage.addChild(outerMask);
+  stage.addChild(innerMask);
+  auto outer = std::make_shared<Node>();
+  outer->addChild(rect(0, 0, 100, 50, 0xFF0000));
+  auto inner = std::make_shared<Node>();
+  inner->addChild(rect(0, 50, 100, 50, 0x0000FF));
+  inner->setMask(innerMask);
+  outer->addChild(inner);
+  outer->setMask(outerMask);
+  stage.addChild(outer);
+  // Drawn after the masked node: the stencil must be back to normal.
+  stage.addChild(rect(90, 0, 10, 10, 0x00FF00));
+
+  const PixelBuffer f = frame();
+  EXPECT_TRUE(near(at(f, 20, 25), 0xFFFF0000));  // outer content in the outer mask
+  EXPECT_EQ(at(f, 80, 25), 0xFFFFFFFFu);         // outside the outer mask
+  EXPECT_TRUE(near(at(f, 50, 75), 0xFF0000FF));  // inside both masks
+  EXPECT_EQ(at(f, 20, 75), 0xFFFFFFFFu);         // inner content outside the inner mask
+  EXPECT_EQ(at(f, 80, 75), 0xFFFFFFFFu);         // inside the inner mask only
+  EXPECT_TRUE(near(at(f, 95, 5), 0xFF00FF00));   // a later sibling, unmasked
+}
+
+// --- perspective ---
+
+class PerspectiveTest : public RenderTest,
+                        public ::testing::WithParamInterface<std::pair<double, double>> {};
+
+TEST_P(PerspectiveTest, TurnedPicturesFollowTheirProjectiveMatrix) {
+  // Four quadrants of a picture, each its own colour.
+  auto buffer = std::make_shared<PixelBuffer>(40, 40, false, 0);
+  const std::uint32_t colours[4] = {0xFFFF0000, 0xFF00C000, 0xFF0000FF, 0xFFF0C000};
+  for (int q = 0; q < 4; ++q)
+    buffer->fillRect({(q % 2) * 20.0, (q / 2) * 20.0, 20, 20}, colours[q]);
+  auto card = std::make_shared<Node>();
+  auto picture = std::make_shared<Bitmap>(buffer);
+  picture->x = picture->y = -20;
+  card->addChild(picture);
+  card->x = 60;
+  card->y = 45;
+  card->rotationX = GetParam().first;
+  card->rotationY = GetParam().second;
+  stage.addChild(card);
+  const PixelBuffer f = frame();
+  const Matrix m = picture->concatenatedMatrix();
+  ASSERT_FALSE(m.isAffine());
+  for (int q = 0; q < 4; ++q) {
+    const Point p = m.apply({(q % 2) * 20.0 + 10, (q / 2) * 20.0 + 10});
+    EXPECT_TRUE(near(at(f, p.x, p.y), colours[q], 24)) << "quadrant " << q;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, PerspectiveTest,
+                         ::testing::Values(std::pair{60.0, 0.0}, std::pair{0.0, 60.0},
+                                           std::pair{-35.0, 50.0}));
+
+// --- drawing into buffers ---
+
+TEST_F(RenderTest, PixelBufferDrawRendersANodeOverItsPixels) {
+  PixelBuffer buffer(40, 40, true, 0x800000FF);
+  auto s = circle(1000, 1000, 10, 0xFF0000);  // its own position does not count
+  s->alpha = 0.1;                             // nor its own alpha
+  buffer.draw(*s, Matrix::translation(20, 20));
+  EXPECT_EQ(buffer.getPixel32(20, 20), 0xFFFF0000u);
+  EXPECT_EQ(buffer.getPixel32(2, 2), 0x800000FFu);
+
+  PixelBuffer opaque(10, 10, false, 0x00FF00);
+  auto faint = rect(0, 0, 10, 10, 0xFF0000, 0.5);
+  opaque.draw(*faint);
+  EXPECT_TRUE(near(opaque.getPixel32(5, 5), 0xFF808000, 2));
+}
+
+// --- text ---
+
+TEST_F(RenderTest, LayoutMeasuresWithTheFontThatDraws) {
+  const auto& fonts = renderer_->renderer().fonts();
+  TextFormat f;
+  f.size = 40;
+  const auto gi = fonts.glyphIndex(false, 0xE9);  // é
+  ASSERT_NE(gi, 0u);
+  EXPECT_NE(fonts.glyphIndex(false, 0x2019), 0u);  // ’
+  EXPECT_DOUBLE_EQ(TextField::measurer().advance(f, "é"), fonts.advance(false, gi) * 40);
+  f.bold = true;
+  EXPECT_GT(TextField::measurer().advance(f, "mmm"),
+            TextField::measurer().advance(TextFormat{.size = 40}, "mmm"));
+}
+
+// Counts clearly coloured pixels (far from the white background) within a
+// stage rectangle.
+int ink(const PixelBuffer& f, double x, double y, double w, double h) {
+  int n = 0;
+  for (int py = static_cast<int>(y * 2); py < static_cast<int>((y + h) * 2); ++py)
+    for (int px = static_cast<int>(x * 2); px < static_cast<int>((x + w) * 2); ++px) {
+      const std::uint32_t p = f.getPixel32(px, py);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160) ++n;
+    }
+  return n;
+}
+
+TEST_F(RenderTest, AccentsAndApostrophesAreDrawn) {
+  TextFormat format;
+  format.size = 30;
+  format.color = 0x000000;
+  auto field = std::make_shared<TextField>();
+  field->setFormat(format);
+  field->setAutoSize(AutoSize::Left);
+  field->setText("E");
+  stage.addChild(field);
+  const double top = field->lineHeight() * 0.18;  // above the capitals, below the line's top
+  const int plain = ink(frame(), 0, 0, 40, top + 2);
+  field->setText("É");
+  const int accented = ink(frame(), 0, 0, 40, top + 2);
+  EXPECT_GT(accented, plain + 4);
+  field->setText("’");
+  EXPECT_GT(ink(frame(), 0, 0, 40, 40), 4);
+}
+
+TEST_F(RenderTest, TextTakesItsFormatColourAndTheFocusedFieldShowsItsCaret) {
+  TextFormat format;
+  format.size = 40;
+  format.color = 0x0000FF;
+  auto field = std::make_shared<TextField>();
+  field->setFormat(format);
+  field->setWidth(90);
+  field->setHeight(60);
+  field->setText("H");
+  field->editable = true;
+  stage.addChild(field);
+  PixelBuffer f = frame();
+  // The darkest pixel of the glyph is the format colour.
+  std::uint32_t darkest = 0xFFFFFFFF;
+  for (std::uint32_t p : f.pixels())
+    if ((p & 0xFF00FF) != 0xFF00FF || ((p >> 16) & 0xFF) < ((darkest >> 16) & 0xFF))
+      darkest = std::min(darkest, p);
+  EXPECT_TRUE(near(darkest, 0xFF0000FF, 8));
+
+  // The caret sits before the H, in the gutter.
+  const double caretX = field->caretPosition().x;
+  EXPECT_EQ(ink(f, caretX - 0.75, 5, 1.5, 30), 0);
+  stage.setFocus(field);
+  f = frame();
+  EXPECT_GT(ink(f, caretX - 0.75, 5, 1.5, 30), 20);
+}
+
+// --- filters ---
+
+struct FilterCase {
+  const char* name;
+  Filter filter;
+  // Stage points around a 40 x 40 red square at (30, 30), and what each shows.
+  Point outsideRight, outsideLeft, insideEdge, centre;
+  enum Expect { Background, Red, Tinted, Dark, NotRed } right, left, edge, middle;
+};
+
+const FilterCase kFilterCases[] = {
+    {"blur",
+     BlurFilter{10, 10, 2},
+     {72, 50},
+     {28, 50},
+     {31, 50},
+     {50, 50},
+     FilterCase::Tinted,
+     FilterCase::Tinted,
+     FilterCase::Tinted,
+     FilterCase::Red},
+    {"glow",
+     GlowFilter{0x00FF00, 1, 8, 8, 2, 1, false, false},
+     {72, 50},
+     {28, 50},
+     {31, 50},
+     {50, 50},
+     FilterCase::NotRed,
+     FilterCase::NotRed,
+     FilterCase::Red,
+     FilterCase::Red},
+    {"dropShadow",
+     DropShadowFilter{8, 0, 0x000000, 1, 2, 2, 1, 1, false, false, false},
+     {75, 50},
+     {27, 50},
+     {31, 50},
+     {50, 50},
+     FilterCase::Dark,
+     FilterCase::Background,
+     FilterCase::Red,
+     FilterCase::Red},
+    {"innerShadow",
+     DropShadowFilter{6, 0, 0x000000, 1, 2, 2, 1, 1, true, false, false},
+     {75, 50},
+     {27, 50},
+     {32, 50},
+     {50, 50},
+     FilterCase::Background,
+     FilterCase::Background,
+     FilterCase::Dark,
+     FilterCase::Red},
+    {"knockoutGlow",
+     GlowFilter{0x00FF00, 1, 8, 8, 2, 1, false, true},
+     {72, 50},
+     {28, 50},
+     {50, 50},
+     {50, 50},
+     FilterCase::NotRed,
+     FilterCase::NotRed,
+     FilterCase::Background,
+     FilterCase::Background},
+    {"hiddenObjectShadow",
+     DropShadowFilter{8, 0, 0x000000, 1, 2, 2, 1, 1, false, false, true},
+     {75, 50},
+     {27, 50},
+     {50, 50},
+     {33, 50},
+     FilterCase::Dark,
+     FilterCase::Background,
+     FilterCase::Dark,
+     FilterCase::Background},
+};
+
+::testing::AssertionResult shows(std::uint32_t p, FilterCase::Expect e) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  bool ok = false;
+  switch (e) {
+    case FilterCase::Background:
+      ok = p == 0xFFFFFFFF;
+      break;
+    case FilterCase::Red:
+      ok = r > 240 && g < 16 && b < 16;
+      break;
+    case FilterCase::Tinted:
+      ok = r > 200 && g < 245 && g > 10;
+      break;
+    case FilterCase::Dark:
+      ok = r < 160 && g < 160 && b < 160;
+      break;
+    case FilterCase::NotRed:
+      ok = g > r - 10 && p != 0xFFFFFFFF;
+      break;
+  }
+  return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "0x" << hex(p);
+}
+
+class FilterTest : public RenderTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterTest, FilterShapesThePicture) {
+  const FilterCase& c = GetParam();
+  auto square = rect(0, 0, 40, 40, 0xFF0000);
+  square->x = square->y = 30;
+  square->filters = {c.filter};
+  stage.addChild(square);
+  const PixelBuffer f = frame();
+  EXPECT_TRUE(shows(at(f, c.outsideRight.x, c.outsideRight.y), c.right)) << "right";
+  EXPECT_TRUE(shows(at(f, c.outsideLeft.x, c.outsideLeft.y), c.left)) << "left";
+  EXPECT_TRUE(shows(at(f, c.insideEdge.x, c.insideEdge.y), c.edge)) << "edge";
+  EXPECT_TRUE(shows(at(f, c.centre.x, c.centre.y), c.middle)) << "centre";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterTest, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, FilteredPicturesAreKeptUntilSomethingUnderThemChanges) {
+  auto group = std::make_shared<Node>();
+  auto child = circle(50, 50, 20, 0x3366CC);
+  group->addChild(child);
+  group->filters = {GlowFilter{}};
+  stage.addChild(group);
+  frame();
+  EXPECT_GT(renderer_->stats().offscreenPasses, 0);
+  frame();
+  EXPECT_EQ(renderer_->stats().offscreenPasses, 0);
+  child->x += 5;
+  const PixelBuffer f = frame();
+  EXPECT_GT(renderer_->stats().offscreenPasses, 0);
+  EXPECT_TRUE(near(at(f, 55 + 15, 50), 0xFF3366CC));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "tools/intro_video/intro_film.h"
+
+#include "engine/core/context.h"
+#include "engine/tween/tweens.h"
+
+namespace intro {
+
+namespace {
+constexpr std::uint32_t kOutline = 0x4a3222;
+
+engine::Tweens& tweens() { return engine::Context::current().tweens(); }
+}  // namespace
+
+std::shared_ptr<IntroFilm> IntroFilm::create(const engine::AssetLibrary& art) {
+  std::shared_ptr<IntroFilm> film(new IntroFilm(art));
+  film->build();
+  return film;
+}
+
+std::shared_ptr<engine::Node> IntroFilm::artOr(const char* symbol, std::shared_ptr<engine::Node> fallback) {
+  if (!art_.has(symbol)) return fallback;
+  auto clip = art_.createClip(symbol);
+  clip->stop();
+  return clip;
+}
+
+std::shared_ptr<engine::Shape> IntroFilm::hill(std::uint32_t colour, double top, double bulge) {
+  auto s = std::make_shared<engine::Shape>();
+  auto& g = s->graphics();
+  g.lineStyle(5, kOutline);
+  g.beginFill(colour);
+  g.moveTo(-60, top + bulge);
+  g.cubicCurveTo(kWidth * 0.25, top - bulge, kWidth * 0.6, top + bulge * 1.5, kWidth + 60, top);
+  g.lineTo(kWidth + 60, kHeight + 60);
+  g.lineTo(-60, kHeight + 60);
+  g.lineTo(-60, top + bulge);
+  g.endFill();
+  return s;
+}
+
+std::shared_ptr<engine::TextField> IntroFilm::words(const std::string& text, double size, std::uint32_t colour) {
+  auto t = std::make_shared<engine::TextField>();
+  engine::TextFormat f;
+  f.size = size;
+  f.color = colour;
+  f.bold = true;
+  f.align = engine::TextAlign::Center;
+  t->setFormat(f);
+  t->setAutoSize(engine::AutoSize::Left);
+  t->setText(text);
+  // A soft dark rim makes the letters readable on any sky.
+  t->filters = {engine::GlowFilter{kOutline, 1, 6, 6, 8, 2}};
+  return t;
+}
+
+void IntroFilm::popIn(const std::shared_ptr<engine::Node>& node, double atSeconds, double toScale) {
+  node->scaleX = node->scaleY = 0;
+  tweens().add(node, {{"scaleX", toScale}, {"scaleY", toScale}},
+               {.time = 0.8, .delay = atSeconds, .transition = engine::Ease::OutElastic});
+}
+
+void IntroFilm::build() {
+  // Dawn: the sky starts dark and brightens as the sun comes up.
+  auto sky = std::make_shared<engine::Shape>();
+  sky->graphics().beginFill(0x8fd3f4);
+  sky->graphics().drawRect(0, 0, kWidth, kHeight);
+  addChild(sky);
+  auto dawn = std::make_shared<double>(-150);
+  sky->colorTransform = engine::ColorTransform::offsets(*dawn, *dawn, *dawn * 0.4);
+  tweens().add(dawn, {{engine::TweenValue(dawn.get()), 0}},
+               {.time = 3, .transition = engine::Ease::InOutQuad, .onUpdate = [sky, dawn] {
+                  sky->colorTransform = engine::ColorTransform::offsets(*dawn, *dawn, *dawn * 0.4);
+                }});
+
+  auto sun = std::make_shared<engine::Shape>();
+  sun->graphics().lineStyle(5, kOutline);
+  sun->graphics().beginFill(0xffd54a);
+  sun->graphics().drawCircle(0, 0, 90);
+  sun->filters = {engine::GlowFilter{0xfff2a8, 0.9, 60, 60, 2, 2}};
+  sun->x = 1030;
+  sun->y = 820;
+  addChild(sun);
+  tweens().add(sun, {{"y", 250}}, {.time = 3.5, .transition = engine::Ease::OutCubic});
+
+  for (int i = 0; i < 3; ++i) {
+    auto cloud = std::make_shared<engine::Shape>();
+    auto& g = cloud->graphics();
+    g.lineStyle(4, kOutline, 0.6);
+    // Each puff is its own fill, so overlapping puffs stay solid.
+    g.beginFill(0xffffff);
+    g.drawEllipse(-40, -70, 110, 90);
+    g.beginFill(0xffffff);
+    g.drawEllipse(-90, -30, 180, 70);
+    cloud->x = -200.0 - i * 380;
+    cloud->y = 120.0 + i * 70;
+    addChild(cloud);
+    tweens().add(cloud, {{"x", kWidth + 200 - i * 380}}, {.time = kSeconds, .transition = engine::Ease::Linear});
+  }
+
+  // Three hills rise one after the other, the farthest first.
+  const struct {
+    const char* symbol;
+    std::uint32_t colour;
+    double top, bulge, delay;
+  } hills[] = {{"mainFonFirstPage03", 0x9bd67a, 470, 40, 0.3},
+               {"mainFonFirstPage02", 0x6fc25a, 580, 55, 0.7},
+               {"mainFonFirstPage01", 0x4fa84a, 690, 45, 1.1}};
+  for (const auto& h : hills) {
+    auto layer = hill(h.colour, h.top, h.bulge);
+    layer->y = 500;
+    addChild(layer);
+    tweens().add(layer, {{"y", 0}}, {.time = 1.2, .delay = h.delay, .transition = engine::Ease::OutCubic});
+  }
+
+  // The zoo's first guest waves from the front hill.
+  auto hippo = std::make_shared<engine::Shape>();
+  {
+    auto& g = hippo->graphics();
+    g.lineStyle(5, kOutline);
+    g.beginFill(0x9b8fc8);
+    g.drawEllipse(-150, -120, 300, 190);  // body
+    g.drawEllipse(-110, -250, 220, 170);  // head
+    g.beginFill(0xc3b9e6);
+    g.drawEllipse(-80, -185, 160, 90);  // muzzle
+    for (double side : {-1.0, 1.0}) {
+      g.beginFill(0xffffff);
+      g.drawCircle(45 * side, -225, 26);
+      g.beginFill(0x2b1d14);
+      g.drawCircle(45 * side + 5, -222, 12);
+      g.beginFill(0x2b1d14);
+      g.drawEllipse(31 * side - 9, -155, 18, 12);
+    }
+  }
+  auto guest = artOr("hippo_poseUsial", hippo);
+  guest->x = 420;
+  guest->y = 860;
+  addChild(guest);
+  popIn(guest, 3.2, guest == hippo ? 1.0 : 0.55);
+
+  auto title = words("Pomvale", 150, 0xf6a33b);
+  title->x = (kWidth - title->width()) / 2;
+  title->y = 60;
+  auto titleHolder = std::make_shared<engine::Node>();
+  titleHolder->x = kWidth / 2;
+  titleHolder->y = 150;
+  title->x = -title->width() / 2;
+  title->y = -title->height() / 2;
+  titleHolder->addChild(title);
+  addChild(titleHolder);
+  popIn(titleHolder, 5.0, 1.0);
+
+  auto welcome = words("Bienvenue au zoo !", 70, 0xffffff);
+  welcome->x = (kWidth - welcome->width()) / 2;
+  welcome->y = 270;
+  welcome->alpha = 0;
+  addChild(welcome);
+  tweens().add(welcome, {{"alpha", 1}}, {.time = 0.8, .delay = 6.5});
+
+  // A gentle fade to black closes the film.
+  auto curtain = std::make_shared<engine::Shape>();
+  curtain->graphics().beginFill(0x000000);
+  curtain->graphics().drawRect(0, 0, kWidth, kHeight);
+  curtain->alpha = 0;
+  addChild(curtain);
+  tweens().add(curtain, {{"alpha", 1}}, {.time = 1, .delay = kSeconds - 1.1});
+}
+
+}  // namespace intro
