@@ -11,6 +11,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
+#include "engine/store/sqlite_backend.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "platform/desktop/art/rsvg_rasterizer.h"
@@ -84,6 +85,11 @@ std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
   return sounds;
 }
 
+// Saves in SQLite files, in --data-dir or the user's data folder.
+engine::StoreBackendFactory saves(const app::Options& options) {
+  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
+}
+
 std::shared_ptr<engine::ArtRasterizer> rasterizer() { return std::make_shared<platform::RsvgRasterizer>(); }
 // Headless runs draw art on the spot, so a screenshot never waits for workers.
 std::shared_ptr<engine::ArtRasterizer> rasterizerInPlace() {
@@ -102,7 +108,7 @@ int runHeadless(const app::Options& options) {
                           return std::make_unique<platform::LibavVideoService>(
                               platform::LibavVideoService::Timing::GameTime);
                         },
-                        rasterizerInPlace});
+                        rasterizerInPlace, saves(options)});
   if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
   Host host;
   buildScene(runtime, options, host);
@@ -152,7 +158,7 @@ int runDesktop(const app::Options& options) {
                             return std::make_unique<platform::LibavVideoService>(
                                 platform::LibavVideoService::Timing::RealTime);
                           },
-                          rasterizer});
+                          rasterizer, saves(options)});
     platform::DesktopWindow window(windowOptions, runtime.stage(), runtime.clock());
     const auto size = window.windowSize();
     runtime.stage().setSize(size.width, size.height);

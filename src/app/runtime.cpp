@@ -5,15 +5,15 @@
 
 #include "engine/display/text_field.h"
 #include "engine/render/font.h"
-#include "engine/store/sqlite_backend.h"
+#include "engine/store/memory_backend.h"
 #include "game/PomvaleModel.h"
 
 namespace app {
 
 Runtime::Runtime(const Options& options, double stageWidth, double stageHeight,
                  const Services& services)
-    : stores_(engine::sqliteBackendFactory(options.dataDir.empty() ? defaultDataDir()
-                                                                   : options.dataDir)),
+    : stores_(services.stores ? services.stores
+                              : engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>())),
       sounds_(services.sounds ? services.sounds(context_.clock()) : nullptr),
       videos_(services.videos ? services.videos() : nullptr),
       stage_(std::make_shared<engine::Stage>(context_.clock(), stageWidth, stageHeight)) {

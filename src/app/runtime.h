@@ -27,6 +27,8 @@ class Runtime {
     std::function<std::unique_ptr<engine::SoundService>(engine::Clock&)> sounds;
     std::function<std::unique_ptr<engine::VideoService>()> videos;
     std::function<std::shared_ptr<engine::ArtRasterizer>()> rasterizer;
+    // Where the saves live (SQLite files, localStorage); none: in memory only.
+    engine::StoreBackendFactory stores;
   };
 
   Runtime(const Options& options, double stageWidth, double stageHeight,

@@ -144,6 +144,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorTransformTest,
                                   (std::get<1>(info.param) ? "_raster" : "_solid");
                          });
 
+// A tint that holds is worked into a copy of the picture after a few frames
+// where the picture is drawn one texel per pixel; the copy must look exactly
+// as the shader drew it, soft edges and fade included. Scaled pictures keep
+// the shader, since filtering would blend tinted and untinted neighbours.
+class HeldTintTest : public RenderTest,
+                     public ::testing::WithParamInterface<std::tuple<ColorCase, bool>> {};
+
+TEST_P(HeldTintTest, LooksTheSameOnEveryFrame) {
+  const auto& [c, oneToOne] = GetParam();
+  // A disc with a soft rim and clear corners, as art sprites are.
+  auto picture = std::make_shared<PixelBuffer>(40, 40, true, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const double d = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+      const auto a = static_cast<std::uint32_t>(std::clamp(18.5 - d, 0.0, 1.0) * 255);
+      picture->setPixel32(x, y, a << 24 | (y < 20 ? c.fill : 0x4A3222));
+    }
+  auto sprite = std::make_shared<Bitmap>(picture);
+  sprite->x = 30;
+  sprite->y = 30;
+  // The stage is drawn at twice its size: half scale is one texel per pixel.
+  if (oneToOne) sprite->scaleX = sprite->scaleY = 0.5;
+  sprite->colorTransform = c.transform;
+  sprite->alpha = c.alpha;
+  stage.addChild(sprite);
+  const PixelBuffer first = frame();
+  for (int n = 2; n <= 6; ++n) {
+    const PixelBuffer later = frame();
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x)
+        ASSERT_TRUE(near(later.getPixel32(x, y), first.getPixel32(x, y), 2))
+            << "frame " << n << " at " << x << "," << y;
+  }
+}
+
+const ColorCase kHeldTints[] = {
+    {"offsets", 0xF2B84B, ColorTransform::offsets(60, -40, 20), 1},
+    {"offsetsFading", 0x3366CC, ColorTransform::offsets(-80, 30, 90), 0.6},
+    {"tintAndOffsets", 0x406080, make(0.5, 1, 1, 1, 40, 0, -20, 0), 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldTintTest,
+                         ::testing::Combine(::testing::ValuesIn(kHeldTints), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_oneToOne" : "_scaled");
+                         });
+
 TEST_F(RenderTest, ParentTransformsConcatenateDownTheTree) {
   auto parent = std::make_shared<Node>();
   parent->colorTransform = ColorTransform::offsets(100, 0, 0);

@@ -17,13 +17,6 @@ std::shared_ptr<IntroFilm> IntroFilm::create(const engine::AssetLibrary& art) {
   return film;
 }
 
-std::shared_ptr<engine::Node> IntroFilm::artOr(const char* symbol, std::shared_ptr<engine::Node> fallback) {
-  if (!art_.has(symbol)) return fallback;
-  auto clip = art_.createClip(symbol);
-  clip->stop();
-  return clip;
-}
-
 std::shared_ptr<engine::Shape> IntroFilm::hill(std::uint32_t colour, double top, double bulge) {
   auto s = std::make_shared<engine::Shape>();
   auto& g = s->graphics();
@@ -105,37 +98,41 @@ void IntroFilm::build() {
   } hills[] = {{"mainFonFirstPage03", 0x9bd67a, 470, 40, 0.3},
                {"mainFonFirstPage02", 0x6fc25a, 580, 55, 0.7},
                {"mainFonFirstPage01", 0x4fa84a, 690, 45, 1.1}};
+  // The title screen's own landscape when the art has it, else drawn hills.
   for (const auto& h : hills) {
-    auto layer = hill(h.colour, h.top, h.bulge);
+    std::shared_ptr<engine::Node> layer;
+    if (art_.has(h.symbol)) {
+      auto picture = std::make_shared<engine::Bitmap>(art_.createBitmapData(h.symbol));
+      // Bottom-aligned and centred on the 4:3 stage.
+      picture->x = (kWidth - picture->buffer()->width()) / 2;
+      picture->y = kHeight - picture->buffer()->height();
+      auto holder = std::make_shared<engine::Node>();
+      holder->addChild(picture);
+      layer = holder;
+    } else {
+      layer = hill(h.colour, h.top, h.bulge);
+    }
     layer->y = 500;
     addChild(layer);
     tweens().add(layer, {{"y", 0}}, {.time = 1.2, .delay = h.delay, .transition = engine::Ease::OutCubic});
   }
 
-  // The zoo's first guest waves from the front hill.
-  auto hippo = std::make_shared<engine::Shape>();
-  {
-    auto& g = hippo->graphics();
-    g.lineStyle(5, kOutline);
-    g.beginFill(0x9b8fc8);
-    g.drawEllipse(-150, -120, 300, 190);  // body
-    g.drawEllipse(-110, -250, 220, 170);  // head
-    g.beginFill(0xc3b9e6);
-    g.drawEllipse(-80, -185, 160, 90);  // muzzle
-    for (double side : {-1.0, 1.0}) {
-      g.beginFill(0xffffff);
-      g.drawCircle(45 * side, -225, 26);
-      g.beginFill(0x2b1d14);
-      g.drawCircle(45 * side + 5, -222, 12);
-      g.beginFill(0x2b1d14);
-      g.drawEllipse(31 * side - 9, -155, 18, 12);
-    }
+  // The six animals pop up one after the other along the front hill to say hello.
+  const struct {
+    const char* symbol;
+    double x, scale;
+  } guests[] = {{"figure_giraffe", 150, 0.42}, {"figure_lama", 345, 0.5},  {"figure_hippo", 580, 0.55},
+                {"figure_lion", 820, 0.5},     {"figure_lemur", 1020, 0.6}, {"figure_gazelle", 1120, 0.42}};
+  double at = 3.0;
+  for (const auto& g : guests) {
+    if (!art_.has(g.symbol)) continue;
+    auto guest = art_.createClip(g.symbol);
+    guest->x = g.x;
+    guest->y = 880;
+    addChild(guest);
+    popIn(guest, at, g.scale);
+    at += 0.35;
   }
-  auto guest = artOr("hippo_poseUsial", hippo);
-  guest->x = 420;
-  guest->y = 860;
-  addChild(guest);
-  popIn(guest, 3.2, guest == hippo ? 1.0 : 0.55);
 
   auto title = words("Pomvale", 150, 0xf6a33b);
   title->x = (kWidth - title->width()) / 2;

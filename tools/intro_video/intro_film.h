@@ -6,6 +6,7 @@
 #include "engine/assets/asset_library.h"
 #include "engine/core/subscription.h"
 #include "engine/display/node.h"
+#include "engine/display/pixel_buffer.h"
 #include "engine/display/shape.h"
 #include "engine/display/text_field.h"
 
@@ -26,7 +27,6 @@ class IntroFilm : public engine::Node {
  private:
   explicit IntroFilm(const engine::AssetLibrary& art) : art_(art) {}
   void build();
-  std::shared_ptr<engine::Node> artOr(const char* symbol, std::shared_ptr<engine::Node> fallback);
   std::shared_ptr<engine::Shape> hill(std::uint32_t colour, double top, double bulge);
   std::shared_ptr<engine::TextField> words(const std::string& text, double size, std::uint32_t colour);
   void popIn(const std::shared_ptr<engine::Node>& node, double atSeconds, double toScale);

@@ -869,6 +869,20 @@ std::shared_ptr<PixelBuffer> AssetLibrary::Impl::createBitmap(std::string_view s
     if (!props.empty()) piece.body += "</g>";
     piece.bounds = {0, 0, static_cast<double>(w), static_cast<double>(h)};
     auto pixels = cache->render(piece, piece.bounds, w, h);
+    if (!pixels && cache->rasterizer() && !cache->rasterizer()->canRasterizeNow()) {
+      // A rasteriser that only draws later (the browser's): the buffer handed
+      // out now fills in when the drawing arrives, and its bitmaps show it.
+      auto later = std::make_shared<PixelBuffer>(w, h, true, 0);
+      std::weak_ptr<PixelBuffer> target = later;
+      cache->rasterizer()->submit(ArtCache::request(piece, piece.bounds, w, h),
+                                  [target](std::shared_ptr<PixelBuffer> drawn) {
+                                    auto buffer = target.lock();
+                                    if (buffer && drawn && drawn->width() == buffer->width() &&
+                                        drawn->height() == buffer->height())
+                                      buffer->mutablePixels() = drawn->pixels();
+                                  });
+      return later;
+    }
     if (!pixels) {
       report("no rasteriser can draw the bitmap \"" + s->name + "\" yet; it stays transparent");
       return std::make_shared<PixelBuffer>(w, h, true, 0);

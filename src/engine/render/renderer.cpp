@@ -197,7 +197,7 @@ struct DrawList {
   GLuint framebuffer = 0;
   int width = 0, height = 0;
   bool flipY = false;
-  bool depth = false;  // the target has a depth buffer for solid quads
+  bool depth = false;       // the target has a depth buffer for solid quads
   std::uint32_t order = 0;  // quads painted so far, solid ones included
   std::vector<Vertex> vertices;
   std::vector<Batch> batches;
@@ -330,6 +330,7 @@ ColorSetup colorSetup(const ColorTransform& ct, const float tint[3],
 }
 
 constexpr float kWhite[3] = {1, 1, 1};
+constexpr bool kSolidFirst = false;
 
 double polygonArea(const double xs[4], const double ys[4]) {
   double a = 0;
@@ -385,7 +386,7 @@ struct Renderer::Impl {
         combMode = -1, combClamp = -1;
   GlVertexArray vao;
   GlBuffer vbo, ibo;
-  GlBuffer reverseIbo;  // the same quads, last first
+  GlBuffer reverseIbo;            // the same quads, last first
   std::size_t indexCapacity = 0;  // quads
   GlVertexArray passVao;
   GlBuffer passVbo;
@@ -465,7 +466,7 @@ struct Renderer::Impl {
   std::uint64_t stageFrames = 0;
   long long tintTexelsThisFrame = 0;
   std::optional<bool> windowHasDepth;  // the default framebuffer's, asked once
-  bool holdOrder = false;  // the next quads share one place in painting order
+  bool holdOrder = false;              // the next quads share one place in painting order
 
   struct Scratch {
     RenderTarget target;
@@ -733,8 +734,10 @@ void Renderer::Impl::renderStage(Stage& stage, int fbWidth, int fbHeight, const 
   } else {
     main.depth = *windowHasDepth;
   }
-  if (getenv("RP_NODEPTH")) { main.depth = false;
-  }
+  // Solid-first drawing with the depth test measured no faster on llvmpipe
+  // for sprite scenes (the rejected pixels still cost most of a shaded
+  // one), so it stays off until a target shows it pays.
+  main.depth = main.depth && kSolidFirst;
   list = &main;
   const double sx = vp.width / std::max(1.0, stage.stageWidth());
   const double sy = vp.height / std::max(1.0, stage.stageHeight());
@@ -992,7 +995,10 @@ void Renderer::Impl::drawBitmap(const Bitmap& bitmap, const Matrix& m, const Col
     d = Matrix::translation(std::round(dm[2]), std::round(dm[5]));
     sampling = Sampling::Either;
   }
-  if (const AtlasSlot* tinted = maskMode ? nullptr : tintedCopy(bitmap, buffer, ct)) {
+  // Tinting texels ahead matches the shader exactly only where no filtering
+  // blends neighbours: pictures drawn one texel per pixel.
+  const bool oneToOne = sampling == Sampling::Either;
+  if (const AtlasSlot* tinted = maskMode || !oneToOne ? nullptr : tintedCopy(bitmap, buffer, ct)) {
     ColorTransform fade;
     fade.alphaMultiplier = ct.alphaMultiplier;
     emitPicture(d, local, atlasRef(atlas, *tinted), e->coverage, sampling, fade);
@@ -1026,12 +1032,12 @@ const AtlasSlot* Renderer::Impl::tintedCopy(const Bitmap& bitmap,
   // multiplier stays out of the copy, so a fade does not make new copies.
   if (colorSetup(ct, kWhite).program != Program::Offset) return nullptr;
   if (buffer->width() > Atlas::kMaxItem || buffer->height() > Atlas::kMaxItem) return nullptr;
-  const TintKey key{buffer.get(),
-                    buffer->version(),
-                    {static_cast<float>(ct.redMultiplier), static_cast<float>(ct.greenMultiplier),
-                     static_cast<float>(ct.blueMultiplier), static_cast<float>(ct.redOffset / 255),
-                     static_cast<float>(ct.greenOffset / 255),
-                     static_cast<float>(ct.blueOffset / 255)}};
+  const TintKey key{
+      buffer.get(),
+      buffer->version(),
+      {static_cast<float>(ct.redMultiplier), static_cast<float>(ct.greenMultiplier),
+       static_cast<float>(ct.blueMultiplier), static_cast<float>(ct.redOffset / 255),
+       static_cast<float>(ct.greenOffset / 255), static_cast<float>(ct.blueOffset / 255)}};
   TintHistory& h = tintHistory[&bitmap];
   const bool sameOwner = !h.owner.expired() && h.owner.lock().get() == &bitmap;
   const bool held = sameOwner && !(h.key < key) && !(key < h.key) && h.lastSeen + 1 >= stageFrames;
@@ -1066,9 +1072,14 @@ const AtlasSlot* Renderer::Impl::tintedCopy(const Bitmap& bitmap,
   for (const std::uint32_t v : buffer->pixels()) {
     const std::uint32_t a = transparent ? v >> 24 : 255;
     for (int c = 0; c < 3; ++c) {
-      const float straight = static_cast<float>((v >> (16 - 8 * c)) & 0xFF);
-      const float tinted = std::clamp(straight * mul[c] + off[c], 0.0f, 255.0f);
-      out[c] = static_cast<std::uint8_t>(tinted * static_cast<float>(a) / 255.0f + 0.5f);
+      // As the shader does it, on the premultiplied texel, so the copy
+      // matches what the first frames showed.
+      const std::uint32_t straight = (v >> (16 - 8 * c)) & 0xFF;
+      const float premultiplied = static_cast<float>((straight * a + 127) / 255);
+      const float alpha = static_cast<float>(a);
+      const float tinted =
+          std::clamp(premultiplied * mul[c] + off[c] * alpha / 255.0f, 0.0f, alpha);
+      out[c] = static_cast<std::uint8_t>(tinted + 0.5f);
     }
     out[3] = static_cast<std::uint8_t>(a);
     out += 4;
@@ -1475,8 +1486,11 @@ Renderer::Impl::BitmapEntry* Renderer::Impl::bitmapTexture(
       !buffer->transparent() || std::all_of(buffer->pixels().begin(), buffer->pixels().end(),
                                             [](std::uint32_t p) { return p >= 0xFF000000u; });
   const IRect full{0, 0, image.width, image.height};
-  e.coverage = {image.width, image.height, e.opaque ? full : visibleBounds(image),
-                e.opaque ? full : largestOpaqueRect(image), {}};
+  e.coverage = {image.width,
+                image.height,
+                e.opaque ? full : visibleBounds(image),
+                e.opaque ? full : largestOpaqueRect(image),
+                {}};
   // Three bands take most of a round picture's middle; tall pictures keep
   // the one rectangle, the cut costing rows squared.
   if (!e.opaque && e.coverage.visible.height <= 512)
@@ -1513,8 +1527,8 @@ void Renderer::Impl::purge() {
     it = it->second.owner.expired() || it->second.lastUsed < stale ? filtered.erase(it)
                                                                    : std::next(it);
   for (auto it = tints.begin(); it != tints.end();)
-    it = it->second.owner.expired() || it->second.lastUsed < stale ? tints.erase(it)
-                                                                   : std::next(it);
+    it =
+        it->second.owner.expired() || it->second.lastUsed < stale ? tints.erase(it) : std::next(it);
   const std::uint64_t staleStage = stageFrames > 300 ? stageFrames - 300 : 0;
   for (auto it = tintHistory.begin(); it != tintHistory.end();)
     it = it->second.owner.expired() || it->second.lastSeen < staleStage ? tintHistory.erase(it)
@@ -1538,7 +1552,8 @@ void Renderer::Impl::ensureIndices(std::size_t quads) {
     const auto b = static_cast<GLuint>(q * 4);
     const GLuint quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
     std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-    std::copy(quad, quad + 6, reversed.begin() + static_cast<std::ptrdiff_t>((capacity - 1 - q) * 6));
+    std::copy(quad, quad + 6,
+              reversed.begin() + static_cast<std::ptrdiff_t>((capacity - 1 - q) * 6));
   }
   glBindVertexArray(vao.get());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, reverseIbo.get());
@@ -1559,10 +1574,10 @@ void Renderer::Impl::execute(DrawList& dl) {
   ensureIndices(orderedQuads + solidQuads);
   glBindBuffer(GL_ARRAY_BUFFER, vbo.get());
   // The solid quads follow the others in one buffer.
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>((dl.vertices.size() + dl.solidVertices.size()) *
-                                       sizeof(Vertex)),
-               nullptr, GL_STREAM_DRAW);
+  glBufferData(
+      GL_ARRAY_BUFFER,
+      static_cast<GLsizeiptr>((dl.vertices.size() + dl.solidVertices.size()) * sizeof(Vertex)),
+      nullptr, GL_STREAM_DRAW);
   if (!dl.vertices.empty())
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(dl.vertices.size() * sizeof(Vertex)),
