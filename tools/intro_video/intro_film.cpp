@@ -121,8 +121,8 @@ void IntroFilm::build() {
   const struct {
     const char* symbol;
     double x, scale;
-  } guests[] = {{"figure_giraffe", 150, 0.42}, {"figure_lama", 345, 0.5},  {"figure_hippo", 580, 0.55},
-                {"figure_lion", 820, 0.5},     {"figure_lemur", 1020, 0.6}, {"figure_gazelle", 1120, 0.42}};
+  } guests[] = {{"figure_giraffe", 110, 0.4}, {"figure_lama", 290, 0.46}, {"figure_hippo", 510, 0.5},
+                {"figure_lion", 740, 0.46},   {"figure_lemur", 935, 0.52}, {"figure_gazelle", 1105, 0.4}};
   double at = 3.0;
   for (const auto& g : guests) {
     if (!art_.has(g.symbol)) continue;
@@ -134,21 +134,26 @@ void IntroFilm::build() {
     at += 0.35;
   }
 
-  auto title = words("Pomvale", 150, 0xf6a33b);
-  title->x = (kWidth - title->width()) / 2;
-  title->y = 60;
+  // The game's own logo when the art has it, else its name in big letters.
   auto titleHolder = std::make_shared<engine::Node>();
   titleHolder->x = kWidth / 2;
-  titleHolder->y = 150;
-  title->x = -title->width() / 2;
-  title->y = -title->height() / 2;
-  titleHolder->addChild(title);
+  titleHolder->y = 160;
+  if (art_.has("PomvaleLogo1")) {
+    auto logo = art_.createClip("PomvaleLogo1");
+    logo->scaleX = logo->scaleY = 0.8;
+    titleHolder->addChild(logo);
+  } else {
+    auto title = words("Pomvale", 150, 0xf6a33b);
+    title->x = -title->width() / 2;
+    title->y = -title->height() / 2;
+    titleHolder->addChild(title);
+  }
   addChild(titleHolder);
   popIn(titleHolder, 5.0, 1.0);
 
   auto welcome = words("Bienvenue au zoo !", 70, 0xffffff);
   welcome->x = (kWidth - welcome->width()) / 2;
-  welcome->y = 270;
+  welcome->y = 285;
   welcome->alpha = 0;
   addChild(welcome);
   tweens().add(welcome, {{"alpha", 1}}, {.time = 0.8, .delay = 6.5});
