@@ -14,6 +14,7 @@
 #include "engine/store/sqlite_backend.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
+#include "game/PomvaleModel.h"
 #include "platform/desktop/art/rsvg_rasterizer.h"
 #include "platform/desktop/audio/mixer_sound_service.h"
 #include "platform/desktop/desktop_window.h"
@@ -56,6 +57,7 @@ void buildScene(app::Runtime& runtime, const app::Options& options, Host& host) 
                                &host.deactivated,
                                &host.applicationKeyDown,
                                host.quit};
+  if (options.soundVol) game::PomvaleModel::getInstance().soundVol = *options.soundVol;
   std::shared_ptr<engine::Node> entry;
   if (options.webEntry)
     entry = game::Pomvale::create(std::move(platform));

@@ -27,7 +27,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 
 std::string usage() {
   return "usage: pomvale [--headless] [--script FILE] [--window WxH] [--fullscreen]\n"
-         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry] [--demo]\n";
+         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry]\n               [--sound-vol 0..100] [--demo]\n";
 }
 
 std::string defaultDataDir() {
@@ -57,6 +57,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.dumpAtExit = true;
     } else if (arg == "--web-entry") {
       o.webEntry = true;
+    } else if (arg == "--sound-vol") {
+      const char* v = value("a volume from 0 to 100");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      const unsigned long volume = std::strtoul(v, &end, 10);
+      if (!*v || *end || volume > 100) {
+        error = std::string("--sound-vol wants a volume from 0 to 100, not '") + v + "'";
+        return std::nullopt;
+      }
+      o.soundVol = static_cast<std::uint32_t>(volume);
     } else if (arg == "--demo") {
       o.demo = true;
     } else if (arg == "--script") {

@@ -17,6 +17,9 @@ struct Options {
   bool dumpAtExit = false;
   // The web build's entry (letterbox bars, no start-up pause) in the desktop window.
   bool webEntry = false;
+  // The welcome music's volume in percent for this run (the game's own
+  // setting is 0: the music is silent unless asked for).
+  std::optional<std::uint32_t> soundVol;
   // The engine's own demo scene instead of the game.
   bool demo = false;
 };

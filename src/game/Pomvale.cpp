@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/context.h"
 #include "engine/display/shape.h"
 #include "engine/display/stage.h"
 #include "engine/display/text_field.h"
@@ -61,6 +62,8 @@ void Pomvale::init() {
   model.APP_WIDTH = platform_.windowWidth;
   model.APP_HEIGHT = platform_.windowHeight;
 
+  subs_ += engine::Context::current().inspector().add("screens", [] { return shownScreens(); });
+
   mainCont = std::make_shared<engine::Node>();
   mainCont->name = "mainCont";
   auto background = std::make_shared<engine::Shape>();
@@ -81,6 +84,19 @@ void Pomvale::init() {
   addLetterbox(mainCont->scaleX);
   model.GAME_SCALE = 1;
   if (platform_.topLevel) run();
+}
+
+nlohmann::json Pomvale::shownScreens() {
+  const auto& model = PomvaleModel::getInstance();
+  nlohmann::json shown = nlohmann::json::array();
+  const std::pair<const char*, bool> parts[] = {
+      {"firstScreen", model.firstScreen != nullptr}, {"videoScreen", model.videoScreen != nullptr},
+      {"chooseAnimalScreen", model.chooseAnimalScreen != nullptr}, {"map", model.map != nullptr},
+      {"gameBody", model.gameBody != nullptr},       {"gameTimer", model.gameTimer != nullptr},
+      {"shop", model.shop != nullptr},               {"games", model.games != nullptr}};
+  for (const auto& [part, present] : parts)
+    if (present) shown.push_back(part);
+  return shown;
 }
 
 double Pomvale::fitScale(double windowWidth, double windowHeight) {

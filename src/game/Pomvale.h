@@ -54,6 +54,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void printData(const nlohmann::json& record);
   std::string debugText() const;
 
+  // The screens and layers on show, by model field, for dumps.
+  static nlohmann::json shownScreens();
   // The scale that fits the canvas into the window, keeping its proportions.
   static double fitScale(double windowWidth, double windowHeight);
   const std::vector<std::shared_ptr<engine::Bitmap>>& letterboxBars() const { return bars_; }
