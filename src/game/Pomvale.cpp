@@ -12,8 +12,10 @@
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
+#include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
+#include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
 
@@ -160,6 +162,18 @@ void Pomvale::run() {
   model.firstScreen->toCreate();
 }
 
+void Pomvale::showAnimalChoice(bool forNew) {
+  auto& model = PomvaleModel::getInstance();
+  model.chooseAnimalScreen = std::make_shared<ChooseAnimalScreen>(forNew);
+  if (model.screenBase) model.screenBase->addChild(model.chooseAnimalScreen);
+}
+
+void Pomvale::showMap() {
+  auto& model = PomvaleModel::getInstance();
+  model.map = std::make_shared<MapScreen>();
+  if (model.screenBase) model.screenBase->addChild(model.map);
+}
+
 void Pomvale::createGameTimerOrRaiseIt() {
   auto& model = PomvaleModel::getInstance();
   if (!model.gameTimer) {
@@ -183,7 +197,12 @@ void Pomvale::screenReady(const std::string& screen) {
     if (model.screenBase) model.screenBase->addChild(model.videoScreen);
   } else if (screen == PomvaleModel::VIDEO_SCREEN) {
     tearDown(model.videoScreen);
+    showAnimalChoice(/*forNew=*/false);
+  } else if (screen == PomvaleModel::CHOOSE_ANIMAL_SCREEN) {
+    tearDown(model.chooseAnimalScreen);
+    showMap();
   } else if (screen == PomvaleModel::MAP_SCREEN) {
+    tearDown(model.map);
     if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
     createGameTimerOrRaiseIt();
   } else if (screen == PomvaleModel::QUEES_ANSWERS) {
@@ -192,6 +211,8 @@ void Pomvale::screenReady(const std::string& screen) {
       mainCont->removeChild(timer.get());
       model.gameTimer.reset();
     }
+    tearDown(model.map);
+    showAnimalChoice(/*forNew=*/true);
   }
   // Other identifiers do nothing.
 }

@@ -72,6 +72,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void addLetterbox(double scale);
   void addBar(double x, double y, double width, double height);
   void createGameTimerOrRaiseIt();
+  void showMap();
+  void showAnimalChoice(bool forNew);
 
   EntryPlatform platform_;
   bool initialised_ = false;

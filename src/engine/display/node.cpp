@@ -275,7 +275,10 @@ Node* Node::findTarget(Point global, const Matrix& parentToGlobal) {
     if (Node* hit = (*it)->findTarget(global, toGlobal)) return hit;
   if (!mouseEnabled) return nullptr;
   const auto inv = toGlobal.inverted();
-  return inv && hitsOwnContent(inv->apply(global)) ? this : nullptr;
+  if (!inv) return nullptr;
+  // The box first: most nodes are far from the pointer.
+  const Point local = inv->apply(global);
+  return ownBounds().contains(local) && hitsOwnContent(local) ? this : nullptr;
 }
 
 // --- events ---

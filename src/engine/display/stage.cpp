@@ -112,7 +112,7 @@ void Stage::advanceFrames() {
       pending.push_back(it->get());
   }
   for (auto& weak : nodes)
-    if (auto n = weak.lock(); n && n->stage() == this) n->advanceFrame();
+    if (auto n = weak.lock(); n && n->root() == this) n->advanceFrame();
 }
 
 }  // namespace engine
