@@ -89,10 +89,13 @@ std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
 
 // Saves in SQLite files, in --data-dir or the user's data folder.
 engine::StoreBackendFactory saves(const app::Options& options) {
-  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir() : options.dataDir);
+  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
+                                                              : options.dataDir);
 }
 
-std::shared_ptr<engine::ArtRasterizer> rasterizer() { return std::make_shared<platform::RsvgRasterizer>(); }
+std::shared_ptr<engine::ArtRasterizer> rasterizer() {
+  return std::make_shared<platform::RsvgRasterizer>();
+}
 // Headless runs draw art on the spot, so a screenshot never waits for workers.
 std::shared_ptr<engine::ArtRasterizer> rasterizerInPlace() {
   return std::make_shared<platform::RsvgRasterizer>(0);

@@ -1,8 +1,9 @@
 // The web build in Debian's chromium (headless, WebGL2 on SwiftShader), served
-// from 127.0.0.1: it starts by itself as a page and only on run() in a host,
-// sits letterboxed in the viewport, takes clicks and taps, keeps its save over
-// a reload, draws its first screen as the desktop build does, and plays a
-// scenario to the same dumps as the desktop binary.
+// from 127.0.0.1: the game starts by itself as a page and only on run() in a
+// host, letterboxes itself in the viewport, takes clicks (and sounds from the
+// first one), plays the intro video, keeps its save over a reload with the
+// desktop save's keys and values, draws its title screen as the desktop build
+// does, and plays a scenario to the same dumps as the desktop binary.
 //
 //   node --test tests/web/browser.test.mjs
 // POMVALE_WEB_DIR (default build/web) is the build to test, POMVALE_DESKTOP
@@ -94,15 +95,50 @@ async function openGame(viewport) {
   return page;
 }
 
-async function clicks(page) {
-  return (await page.evaluate(() => window.pomvale.model())).model.demo.clicks;
+async function model(target) {
+  return target.evaluate(() => window.pomvale.model());
+}
+
+// Until the live game's clock reaches `ms` and the art it shows is all drawn.
+async function waitForGameTime(target, ms) {
+  await target.waitForFunction(
+    async (t) => {
+      const [m, st] = await Promise.all([window.pomvale.model(), window.pomvale.stats()]);
+      return m && m.time_ms >= t && st.pendingRasters === 0;
+    },
+    { timeout: 60000, polling: 100 },
+    ms,
+  );
+}
+
+async function waitForScreens(target, screens) {
+  await target.waitForFunction(
+    async (want) => JSON.stringify((await window.pomvale.model()).model.screens) === JSON.stringify(want),
+    { timeout: 30000, polling: 100 },
+    screens,
+  );
 }
 
 // Where a point of the design canvas is in the page.
-async function pagePoint(page, x, y) {
-  const { canvas } = await stats(page);
+async function pagePoint(target, x, y) {
+  const { canvas } = await stats(target);
   return { x: canvas.x + x * canvas.scale, y: canvas.y + y * canvas.scale };
 }
+
+// The desktop binary on the web entry, headless: its dump lines.
+function desktopRun(args) {
+  return execFileSync(desktop, ['--headless', '--web-entry', ...args], {
+    encoding: 'utf8',
+    env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'offscreen' },
+  });
+}
+
+// The title's start button is there and takes presses from this game time on
+// (its bar fills at random steps: seed 42).
+const startButtonReadyMs = 12000;
+const startButton = [800, 751];
+const startPath = 'pomvale.mainCont.screenBase.firstScreen.startBott';
+const playPath = 'pomvale.mainCont.screenBase.videoScreen.playBotton';
 
 // RGBA of PNG pictures, decoded by the browser: `probe(pictures, arg)` runs in
 // a blank page with each picture as {width, height, data}; its result returns.
@@ -142,45 +178,54 @@ function rgbAt([picture], points) {
 }
 
 describe('the page on its own', () => {
-  test('starts by itself and keeps drawing frames', async () => {
+  test('starts by itself and shows the title screen', async () => {
     const page = await openGame({ width: 1280, height: 800 });
     assert.equal(await page.evaluate(() => window.pomvale.started()), true);
     const first = await stats(page);
-    await waitForFrames(page, first.frames + 10);
-    const model = await page.evaluate(() => window.pomvale.model());
-    assert.ok(model.time_ms > 0, 'the game clock follows the animation frames');
     figures.firstFrameAfterLoadMs = Math.round(first.firstFrameAtMs);
+    await waitForScreens(page, ['firstScreen']);
+    await waitForGameTime(page, 1000);
+    figures.firstScreenArtDrawnAfterLoadMs = Math.round((await stats(page)).artReadyAtMs);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 
-  // Bars are the page's black around a canvas scaled by min(W/1600, H/901).
+  // The game letterboxes its canvas, scaled by min(W/1600, H/901) and
+  // centred, between black bars of its own.
   const layouts = [
     {
       viewport: { width: 1280, height: 800 },
-      canvas: { x: 0, y: 40, width: 1280, height: 720.8 },
+      canvas: { x: 0, y: 40, scale: 0.8 },
+      bars: [
+        { x: 0, y: 0, width: 1280, height: 40 },
+        { x: 0, y: 760, width: 1280, height: 40 },
+      ],
       black: [[640, 20], [640, 39], [640, 761], [640, 790]],
-      drawn: [[0, 40], [1279, 400], [640, 760]],
+      drawn: [[0, 40], [1279, 400], [640, 759]],
     },
     {
       viewport: { width: 1920, height: 1080 },
-      canvas: { x: 1, y: 0, width: 1917.87, height: 1080 },
+      canvas: { x: 1, y: 0, scale: 1080 / 901 },
+      bars: [
+        { x: 0, y: 0, width: 1, height: 1080 },
+        { x: 1919, y: 0, width: 1, height: 1080 },
+      ],
       black: [[0, 540], [1919, 540]],
-      drawn: [[1, 0], [960, 0], [960, 1079], [1917, 540]],
+      drawn: [[1, 0], [960, 0], [960, 1079], [1918, 540]],
     },
   ];
   for (const layout of layouts) {
     const { width, height } = layout.viewport;
     test(`letterboxes the canvas in a ${width} x ${height} viewport`, async () => {
       const page = await openGame(layout.viewport);
-      // Within the figures' rounding and CSS layout's 1/64 px.
-      const rect = await page.$eval('#canvas', (c) => {
-        const r = c.getBoundingClientRect();
-        return { x: r.x, y: r.y, width: r.width, height: r.height };
-      });
-      for (const key of Object.keys(layout.canvas)) {
-        assert.ok(Math.abs(rect[key] - layout.canvas[key]) < 0.021, `${key}: ${rect[key]}`);
-      }
+      const st = await stats(page);
+      assert.deepEqual(st.window, { width, height, pixelWidth: width, pixelHeight: height });
+      assert.equal(st.canvas.x, layout.canvas.x);
+      assert.equal(st.canvas.y, layout.canvas.y);
+      assert.ok(Math.abs(st.canvas.scale - layout.canvas.scale) < 1e-9, `scale ${st.canvas.scale}`);
+      assert.deepEqual(st.bars, layout.bars);
+      // The sky is in by then, over the whole canvas.
+      await waitForGameTime(page, 3000);
       const shot = await page.screenshot();
       const seen = await measurePictures([shot], rgbAt, [...layout.black, ...layout.drawn]);
       const black = seen.slice(0, layout.black.length);
@@ -189,6 +234,7 @@ describe('the page on its own', () => {
       drawn.forEach((rgb, i) =>
         assert.ok(rgb.some((v) => v > 40), `canvas at ${layout.drawn[i]} is ${rgb}`),
       );
+      assert.deepEqual(page.errors, []);
       await page.browserContext().close();
     });
   }
@@ -205,43 +251,99 @@ describe('the host page', () => {
     await new Promise((done) => setTimeout(done, 700));
     assert.equal(await frame.evaluate(() => window.pomvale.started()), false);
     assert.equal(await stats(frame), null);
-    assert.equal(await frame.$eval('#canvas', (c) => c.getBoundingClientRect().width), 0);
+    assert.equal(await model(frame), null);
 
     await page.click('#start');
     await waitForFrames(frame);
     assert.equal(await frame.evaluate(() => window.pomvale.started()), true);
+    await waitForScreens(frame, ['firstScreen']);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 });
 
-describe('input and saves', () => {
-  test('a click and a tap reach the game, and the save survives a reload', async () => {
-    const page = await newPage({ width: 1280, height: 800, hasTouch: true });
+describe('input, sound and saves', () => {
+  test("a click on the title's start button leads to the video screen, with sound", async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    // Browsers keep a page silent until the player's first gesture.
+    assert.equal((await stats(page)).audible, false);
+    const button = await pagePoint(page, ...startButton);
+    await page.mouse.click(button.x, button.y);
+    await waitForScreens(page, ['videoScreen']);
+    const after = await stats(page);
+    assert.equal(after.audible, true);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('the intro video plays to its end; a missing one shows nothing and never ends', async () => {
+    const pictures = [];
+    for (const [query, ends] of [['?seed=42', true], ['?seed=42&files=/nowhere', false]]) {
+      const page = await newPage({ width: 1280, height: 800 });
+      await page.goto(server.url + 'index.html' + query);
+      await waitForFrames(page);
+      await waitForGameTime(page, startButtonReadyMs);
+      const start = await pagePoint(page, ...startButton);
+      await page.mouse.click(start.x, start.y);
+      await waitForScreens(page, ['videoScreen']);
+      await waitForGameTime(page, (await model(page)).time_ms + 500);
+      const play = await pagePoint(page, 800, 451);
+      await page.mouse.click(play.x, play.y);
+      const playedAt = (await model(page)).time_ms;
+      await waitForGameTime(page, playedAt + 3000);
+      pictures.push(await page.screenshot());
+      // The film lasts 12 s: its end closes the video screen.
+      await waitForGameTime(page, playedAt + 13000);
+      const screens = (await model(page)).model.screens;
+      assert.equal(screens.includes('videoScreen'), !ends, `${query}: ${screens}`);
+      assert.deepEqual(page.errors, [], query);
+      await page.browserContext().close();
+    }
+    // Mid-film, the film covers what the screen shows without it.
+    const changed = await measurePictures(pictures, ([a, b]) => {
+      let far = 0;
+      for (let i = 0; i < a.data.length; i += 4) {
+        const d = Math.max(...[0, 1, 2].map((c) => Math.abs(a.data[i + c] - b.data[i + c])));
+        if (d > 48) ++far;
+      }
+      return far / (a.width * a.height);
+    });
+    assert.ok(changed > 0.3, `the film changes ${changed} of the picture`);
+  });
+
+  test('the saved state keeps the desktop save\'s keys and values and survives a reload', async () => {
+    const dumps = desktopRun(['--data-dir', join(work, 'save-data'), '--dump-at-exit'])
+      .trim()
+      .split('\n')
+      .map((line) => JSON.parse(line));
+    const desktopSave = dumps.at(-1).stores.PomvaleNew11;
+    assert.ok(desktopSave && Object.keys(desktopSave).length > 0);
+
+    // The opening screens write nothing yet: the save is read, and the same
+    // keys and values as the desktop's are in use.
+    const page = await newPage({ width: 1280, height: 800 });
     await page.goto(server.url + 'index.html');
     await waitForFrames(page);
-    assert.equal(await clicks(page), 0);
+    assert.deepEqual((await model(page)).stores.PomvaleNew11, desktopSave);
 
-    // The middle of the demo's button (1000..1360 x 560..680 in design units).
-    const button = await pagePoint(page, 1180, 620);
-    await page.mouse.click(button.x, button.y);
-    await page.waitForFunction(async () => (await window.pomvale.model()).model.demo.clicks === 1);
-    // A click beside the button is no press.
-    const beside = await pagePoint(page, 900, 620);
-    await page.mouse.click(beside.x, beside.y);
-    await page.touchscreen.tap(button.x, button.y);
-    await page.waitForFunction(async () => (await window.pomvale.model()).model.demo.clicks === 2);
-    assert.equal(await clicks(page), 2);
-    assert.equal(
-      await page.evaluate(() => localStorage.getItem('pomvale:PomvaleDemo')),
-      '{"clicks":2}',
+    // A desktop save of a later day, as localStorage holds it: the reloaded
+    // game plays on from it.
+    const later = structuredClone(desktopSave);
+    later.ArObjStates[0].MOOD_BAR_VOLUME = 37;
+    later.ArObjStates[1].arEat = [2, 5];
+    await page.evaluate(
+      (text) => localStorage.setItem('pomvale:PomvaleNew11', text),
+      JSON.stringify(later),
     );
-
     await page.reload();
     await waitForFrames(page);
-    assert.equal(await clicks(page), 2);
-    const model = await page.evaluate(() => window.pomvale.model());
-    assert.deepEqual(model.stores, { PomvaleDemo: { clicks: 2 } });
+    const restored = await model(page);
+    assert.equal(restored.model.model.ArObjStates[0].MOOD_BAR_VOLUME, 37);
+    assert.deepEqual(restored.model.model.ArObjStates[1].arEat, [2, 5]);
+    assert.deepEqual(restored.stores.PomvaleNew11, later);
     assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
@@ -251,17 +353,17 @@ describe('input and saves', () => {
     await page.goto(server.url + 'host.html');
     const frame = await (await page.$('#game')).contentFrame();
     await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
-    await frame.evaluate(() => localStorage.setItem('pomvale:PomvaleDemo', '{"clicks": 3'));
+    await frame.evaluate(() => localStorage.setItem('pomvale:PomvaleNew11', '{"ArObjStates": ['));
     await page.click('#start');
     await waitForFrames(frame);
-    assert.equal(await clicks(frame), 0);
     const kept = await frame.evaluate(() =>
       Object.keys(localStorage)
-        .filter((k) => k.startsWith('pomvale:PomvaleDemo.damaged-'))
+        .filter((k) => k.startsWith('pomvale:PomvaleNew11.damaged-'))
         .map((k) => localStorage.getItem(k)),
     );
-    assert.deepEqual(kept, ['{"clicks": 3']);
-    assert.equal(await frame.evaluate(() => localStorage.getItem('pomvale:PomvaleDemo')), null);
+    assert.deepEqual(kept, ['{"ArObjStates": [']);
+    const fresh = (await model(frame)).model.model.ArObjStates;
+    assert.ok(fresh.every((animal) => animal.MOOD_BAR_VOLUME === 100));
     await page.browserContext().close();
   });
 });
@@ -271,44 +373,55 @@ describe('the same game as the desktop build', () => {
     assert.ok(existsSync(desktop), `no desktop binary at ${desktop} (run scripts/build)`);
   });
 
-  test('a scenario gives the same dumps in the page as in the desktop binary', async () => {
+  test('a scenario through the opening screens gives the same dumps in the page', async () => {
     const scenario = {
       seed: 42,
       steps: [
         { dump: 'start' },
-        { wait: 500 },
-        { click: 'demo.button' },
-        { dump: 'pressed' },
+        { wait: 4000 },
+        { click: startButton },
+        { dump: 'too-early' },
+        { wait: startButtonReadyMs - 4000 },
         { move: [100, 100] },
-        { wait: 1234.5 },
-        { click: [1180, 620] },
-        { click: [10, 10] },
-        { wait: 3000 },
-        { dump: 'later' },
+        { click: startPath },
+        { wait: 1000 },
+        { dump: 'video-screen' },
+        { click: playPath },
+        { wait: 6000 },
+        { dump: 'playing' },
+        { wait: 7000 },
+        { dump: 'after-the-film' },
       ],
     };
     const file = join(work, 'scenario.json');
     writeFileSync(file, JSON.stringify(scenario));
-    const expected = execFileSync(
-      desktop,
-      ['--headless', '--data-dir', join(work, 'desktop-data'), '--script', file],
-      { encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } },
-    );
-    assert.equal(expected.trim().split('\n').length, 3);
+    const expected = desktopRun(['--data-dir', join(work, 'desktop-data'), '--script', file]);
+    const screens = expected
+      .trim()
+      .split('\n')
+      .map((line) => JSON.parse(line).model.screens);
+    // The film's end moves the game on from the video screen.
+    assert.deepEqual(screens.slice(0, 4), [['firstScreen'], ['firstScreen'], ['videoScreen'], ['videoScreen']]);
+    assert.ok(!screens[4].includes('videoScreen'), `after the film: ${screens[4]}`);
 
-    // Before run and after, and without touching the live game's save.
+    // In a host page before run: the page's own saves are left alone.
     const page = await newPage({ width: 1280, height: 800 });
     await page.goto(server.url + 'host.html');
     const frame = await (await page.$('#game')).contentFrame();
     await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
-    const before = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
-    assert.deepEqual(before, { status: 0, error: '', output: expected });
+    const inPage = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
+    assert.deepEqual(inPage, { status: 0, error: '', output: expected });
+    const again = await frame.evaluate((s) => window.pomvale.scenario(JSON.stringify(s)), scenario);
+    assert.deepEqual(again, inPage);
+    assert.equal(await frame.evaluate(() => localStorage.length), 0);
+
+    // Once the page's game runs, its one model is taken.
     await page.click('#start');
     await waitForFrames(frame);
-    const during = await frame.evaluate((s) => window.pomvale.scenario(JSON.stringify(s)), scenario);
-    assert.deepEqual(during, before);
-    assert.equal(await clicks(frame), 0);
-    assert.equal(await frame.evaluate(() => localStorage.length), 0);
+    const refused = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
+    assert.equal(refused.status, 2);
+    assert.match(refused.error, /the game is running in this page/);
+    assert.deepEqual(page.errors, []);
     await page.browserContext().close();
   });
 
@@ -318,7 +431,7 @@ describe('the same game as the desktop build', () => {
     const frame = await (await page.$('#game')).contentFrame();
     await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
     const cases = [
-      [{ steps: [{ wait: 10 }, { click: 'demo.nothing' }] }, /step 2 .*no node at "demo.nothing"/],
+      [{ steps: [{ wait: 10 }, { click: 'pomvale.nothing' }] }, /step 2 .*no node at "pomvale.nothing"/],
       [{ steps: [{ jump: 3 }] }, /step 1 .*unknown step "jump"/],
       [{ steps: [{ wait: 1 }, { kill: true }] }, /step 2: the page cannot/],
       [{ steps: [{ screenshot: 'a.png' }] }, /step 1: the page cannot/],
@@ -332,43 +445,46 @@ describe('the same game as the desktop build', () => {
     await page.browserContext().close();
   });
 
-  test('the first screen looks like the desktop build', async () => {
+  test('the title screen looks like the desktop build at the same game time', async () => {
+    // Both letterboxed in a 1280 x 800 window, once the start button is in.
+    const at = startButtonReadyMs + 1000;
     const desktopShot = join(work, 'desktop.png');
     const file = join(work, 'shot.json');
-    writeFileSync(file, JSON.stringify({ steps: [{ screenshot: desktopShot }] }));
-    execFileSync(desktop, ['--headless', '--data-dir', join(work, 'shot-data'), '--script', file], {
-      env: { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'offscreen' },
-    });
-    // At scale 1 the page's canvas has the desktop picture's pixels.
-    const page = await openGame({ width: 1600, height: 901 });
+    writeFileSync(file, JSON.stringify({ seed: 42, steps: [{ wait: at }, { screenshot: desktopShot }] }));
+    desktopRun(['--window', '1280x800', '--data-dir', join(work, 'shot-data'), '--script', file]);
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + `index.html?seed=42&hold=${at}`);
+    await waitForFrames(page);
+    await waitForGameTime(page, at);
+    assert.equal((await model(page)).time_ms, at);
     const webShot = await page.screenshot();
-    const result = await measurePictures(
-      [readFileSync(desktopShot), webShot],
-      ([a, b]) => {
-        if (a.width !== b.width || a.height !== b.height)
-          return { size: [a.width, a.height, b.width, b.height] };
-        // The ball bounces (x 440..560 in design units): its column is left out.
-        let sum = 0;
-        let far = 0;
-        let count = 0;
-        for (let y = 0; y < a.height; ++y) {
-          for (let x = 0; x < a.width; ++x) {
-            if (x >= 430 && x < 570) continue;
-            const i = (y * a.width + x) * 4;
-            const d = Math.max(
-              Math.abs(a.data[i] - b.data[i]),
-              Math.abs(a.data[i + 1] - b.data[i + 1]),
-              Math.abs(a.data[i + 2] - b.data[i + 2]),
-            );
-            sum += d;
-            if (d > 48) ++far;
-            ++count;
-          }
-        }
-        return { mean: sum / count, farShare: far / count };
-      },
-    );
-    figures.firstScreenVsDesktop = result;
+    writeFileSync(join(work, 'web.png'), webShot);
+    // The logo's word is SVG text, laid out by each SVG renderer's own text
+    // engine (librsvg's Pango, Chromium's): their letter spacing differs, so
+    // its box (page pixels) is left out; everything else is compared.
+    const logoWord = { left: 320, right: 960, top: 310, bottom: 485 };
+    const result = await measurePictures([readFileSync(desktopShot), webShot], ([a, b], box) => {
+      if (a.width !== b.width || a.height !== b.height)
+        return { size: [a.width, a.height, b.width, b.height] };
+      let sum = 0;
+      let far = 0;
+      let count = 0;
+      for (let i = 0; i < a.width * a.height * 4; i += 4) {
+        const x = (i / 4) % a.width;
+        const y = Math.floor(i / 4 / a.width);
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) continue;
+        ++count;
+        const d = Math.max(
+          Math.abs(a.data[i] - b.data[i]),
+          Math.abs(a.data[i + 1] - b.data[i + 1]),
+          Math.abs(a.data[i + 2] - b.data[i + 2]),
+        );
+        sum += d;
+        if (d > 48) ++far;
+      }
+      return { mean: sum / count, farShare: far / count };
+    }, logoWord);
+    figures.titleScreenVsDesktop = result;
     assert.equal(result.size, undefined, `sizes differ: ${result.size}`);
     assert.ok(result.mean < 2, `mean difference ${result.mean}`);
     assert.ok(result.farShare < 0.005, `share of clearly different pixels ${result.farShare}`);
@@ -383,6 +499,7 @@ describe('figures', () => {
       figures[name] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
     }
     const page = await openGame({ width: 1280, height: 800 });
+    await waitForGameTime(page, 3000);
     const start = await stats(page);
     const interval = await page.evaluate(
       () =>

@@ -2,11 +2,8 @@
 
 #include <memory>
 
-#include "engine/display/node.h"
-
-namespace engine {
-class StoreRegistry;
-}
+#include "app/runtime.h"
+#include "game/Pomvale.h"
 
 namespace app::web {
 
@@ -14,9 +11,17 @@ namespace app::web {
 constexpr double kDesignWidth = 1600;
 constexpr double kDesignHeight = 901;
 
-// The top of the game's display tree, on the stage of the live page and of
-// every scenario run in it. This is the one place that says what the web build
-// plays: the demo scene for now, the game's `Pomvale` entry once it stands.
-std::shared_ptr<engine::Node> createEntry(engine::StoreRegistry& stores);
+// The services a world of the page stands on. The live game's: saves in
+// localStorage, Web Audio, the video element, art drawn by the browser. A
+// scenario's: saves in memory that start empty and sounds on the game clock,
+// as in the desktop's headless runs, so both give the same dumps.
+Runtime::Services liveServices();
+Runtime::Services scenarioServices();
+
+// The game's web entry on the runtime's stage, named as the desktop binary
+// names it so scenarios find the same paths. This is the one place that says
+// what the web build plays. `topLevel`: the game is the page itself and
+// starts on its own; otherwise it waits for run().
+std::shared_ptr<game::Pomvale> createEntry(Runtime& runtime, bool topLevel);
 
 }  // namespace app::web

@@ -1,15 +1,9 @@
 #include "app/web/scenario_page.h"
 
-#include <memory>
 #include <sstream>
 
-#include "app/dump.h"
 #include "app/scenario.h"
 #include "app/web/entry.h"
-#include "engine/core/context.h"
-#include "engine/display/stage.h"
-#include "engine/store/local_store.h"
-#include "engine/store/memory_backend.h"
 
 namespace app::web {
 
@@ -28,22 +22,16 @@ nlohmann::json runScenarioInPage(const std::string& text) {
                     "desktop binary");
   }
 
-  engine::Context context;
-  if (scenario->seed) context.random().reseed(*scenario->seed);
-  engine::StoreRegistry stores(
-      engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>()));
-  context.setStores(&stores);
-  auto stage = std::make_shared<engine::Stage>(context.clock(), kDesignWidth, kDesignHeight);
-  context.setStage(stage.get());
-  stage->addChild(createEntry(stores));
-
-  auto dump = [&](const std::string& label) { return makeDump(label, context, stores); };
-  ScenarioTarget target{*stage, context.clock(), dump, nullptr};
   std::ostringstream out;
-  const int status = runScenario(*scenario, target, out, error);
-  stage->removeChildren();
-  context.setStage(nullptr);
-  context.setStores(nullptr);
+  int status = 0;
+  {
+    Runtime runtime(Options{}, kDesignWidth, kDesignHeight, scenarioServices());
+    if (scenario->seed) runtime.context().random().reseed(*scenario->seed);
+    createEntry(runtime, /*topLevel=*/true);
+    ScenarioTarget target{runtime.stage(), runtime.clock(),
+                          [&](const std::string& label) { return runtime.dump(label); }, nullptr};
+    status = runScenario(*scenario, target, out, error);
+  }
   return {{"status", status}, {"error", status ? error : ""}, {"output", out.str()}};
 }
 

@@ -2,11 +2,11 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "app/dump.h"
 #include "app/web/entry.h"
-#include "platform/web/web_store.h"
+#include "platform/web/web_sound_service.h"
 
 namespace app::web {
 
@@ -14,62 +14,83 @@ namespace {
 
 engine::Renderer::Options rendererOptions() {
   engine::Renderer::Options options;
-  // The page installs the font's measurer once for every world it runs (see
-  // web_main.cpp), so a scenario measures text as the live game does.
+  // The runtime lays text out with the font already, for every world.
   options.installTextMeasurer = false;
+  return options;
+}
+
+Options runtimeOptions(const PageOptions& page) {
+  Options options;
+  options.seed = page.seed;
   return options;
 }
 
 }  // namespace
 
-WebGame::WebGame(const std::string& canvasSelector)
-    : stores_(platform::web::localStorageBackendFactory()),
-      stage_(std::make_shared<engine::Stage>(context_.clock(), kDesignWidth, kDesignHeight)),
-      canvas_(canvasSelector, kDesignWidth, kDesignHeight),
+WebGame::WebGame(const std::string& canvasSelector, const PageOptions& options)
+    : canvas_(canvasSelector, kDesignWidth, kDesignHeight),
+      runtime_(runtimeOptions(options), canvas_.width(), canvas_.height(), liveServices()),
       renderer_(rendererOptions()),
-      input_(*stage_, canvasSelector, canvas_.box()) {
-  context_.setStores(&stores_);
-  context_.setStage(stage_.get());
-  entry_ = createEntry(stores_);
-  stage_->addChild(entry_);
+      input_(runtime_.stage(), canvasSelector) {
+  if (!options.filesDir.empty()) runtime_.context().setFilesDir(options.filesDir);
+  if (options.holdAtMs) holdAtUs_ = *options.holdAtMs * 1000;
+  entry_ = createEntry(runtime_, options.topLevel);
   loop_ = std::make_unique<platform::web::FrameLoop>([this](double ms) { frame(ms); });
 }
 
 WebGame::~WebGame() {
   loop_.reset();
-  stage_->removeChildren();
-  context_.setStage(nullptr);
-  context_.setStores(nullptr);
 }
 
 void WebGame::frame(double elapsedMs) {
   const double start = emscripten_get_now();
-  context_.clock().advanceUs(std::llround(elapsedMs * 1000));
+  std::int64_t stepUs = std::llround(elapsedMs * 1000);
+  if (holdAtUs_)
+    stepUs = std::clamp<std::int64_t>(*holdAtUs_ - runtime_.clock().nowUs(), 0, stepUs);
+  runtime_.clock().advanceUs(stepUs);
+  if (auto* sounds = runtime_.sounds()) sounds->pump();
+  runtime_.assets().poll();
   canvas_.makeCurrent();
-  renderer_.render(*stage_, canvas_.pixelWidth(), canvas_.pixelHeight());
+  renderer_.render(runtime_.stage(), canvas_.pixelWidth(), canvas_.pixelHeight());
   const double end = emscripten_get_now();
   if (frames_ == 0) firstFrameAtMs_ = end;
+  if (artReadyAtMs_ == 0 && runtime_.assets().cache().stats().rasterized > 0 &&
+      runtime_.assets().pendingRasters() == 0)
+    artReadyAtMs_ = end;
   ++frames_;
   frameWorkMs_ += end - start;
 }
 
 nlohmann::json WebGame::model() {
-  return makeDump("live", context_, stores_);
+  return runtime_.dump("live");
 }
 
-nlohmann::json WebGame::stats() const {
-  const auto& box = canvas_.box();
+nlohmann::json WebGame::stats() {
+  nlohmann::json bars = nlohmann::json::array();
+  for (const auto& bar : entry_->letterboxBars()) {
+    const auto* pixels = bar->buffer().get();
+    bars.push_back({{"x", bar->x},
+                    {"y", bar->y},
+                    {"width", pixels ? pixels->width() : 0},
+                    {"height", pixels ? pixels->height() : 0}});
+  }
+  nlohmann::json canvas = nullptr;
+  if (const auto& main = entry_->mainCont)
+    canvas = {{"x", main->x}, {"y", main->y}, {"scale", main->scaleX}};
   return {{"frames", frames_},
           {"firstFrameAtMs", firstFrameAtMs_},
+          {"artReadyAtMs", artReadyAtMs_},
           {"meanFrameWorkMs", frames_ ? frameWorkMs_ / static_cast<double>(frames_) : 0.0},
-          {"canvas",
-           {{"x", box.x},
-            {"y", box.y},
-            {"width", box.width},
-            {"height", box.height},
-            {"scale", box.scale},
+          {"window",
+           {{"width", canvas_.width()},
+            {"height", canvas_.height()},
             {"pixelWidth", canvas_.pixelWidth()},
-            {"pixelHeight", canvas_.pixelHeight()}}}};
+            {"pixelHeight", canvas_.pixelHeight()}}},
+          {"canvas", canvas},
+          {"bars", bars},
+          {"pendingRasters", runtime_.assets().pendingRasters()},
+          {"audible", platform::web::WebSoundService::audible()},
+          {"busyVoices", runtime_.sounds() ? runtime_.sounds()->busyVoices() : 0}};
 }
 
 }  // namespace app::web

@@ -1,7 +1,7 @@
 // The web entry. Nothing runs when the module loads: the page (web/index.html)
-// calls `pomvale_run` when it is the top-level page, a host page calls it when
-// it wants the game to start. Results go back to JS as JSON text that stays
-// valid until the next call.
+// calls `pomvale_run` when it is the top-level page, and a host page's run()
+// calls it when the host wants the game to start. Results go back to JS as
+// JSON text that stays valid until the next call.
 #include <emscripten/emscripten.h>
 
 #include <exception>
@@ -11,12 +11,10 @@
 
 #include "app/web/scenario_page.h"
 #include "app/web/web_game.h"
-#include "engine/display/text_field.h"
-#include "engine/render/font.h"
 
 namespace {
 
-std::unique_ptr<app::web::WebGame> game;
+std::unique_ptr<app::web::WebGame> live;
 std::string answer;
 
 const char* reply(const nlohmann::json& value) {
@@ -24,46 +22,53 @@ const char* reply(const nlohmann::json& value) {
   return answer.c_str();
 }
 
-// Every world of the page (the live game, each scenario) lays text out with the
-// font it is drawn with, from the first call on.
-bool measureWithFont() {
-  static bool installed = false;
-  if (installed) return true;
-  try {
-    engine::TextField::setMeasurer(std::make_shared<engine::render::FreeTypeMeasurer>(
-        std::make_shared<engine::render::FontLibrary>()));
-    installed = true;
-  } catch (const std::exception& e) {
-    std::cerr << "pomvale: " << e.what() << '\n';
-  }
-  return installed;
+app::web::PageOptions pageOptions(const char* text) {
+  app::web::PageOptions options;
+  const auto json = nlohmann::json::parse(text ? text : "", nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) return options;
+  options.topLevel = json.value("topLevel", true);
+  if (const auto seed = json.find("seed"); seed != json.end() && seed->is_number_unsigned())
+    options.seed = seed->get<std::uint64_t>();
+  options.filesDir = json.value("filesDir", std::string());
+  if (const auto hold = json.find("holdAtMs"); hold != json.end() && hold->is_number_unsigned())
+    options.holdAtMs = hold->get<std::int64_t>();
+  return options;
 }
 
 }  // namespace
 
 extern "C" {
 
-// Starts the game in the page's #canvas. 0 when it runs (or already ran), 1 when
-// it cannot start (the reason is on the console).
-EMSCRIPTEN_KEEPALIVE int pomvale_run() {
-  if (game) return 0;
-  if (!measureWithFont()) return 1;
+// Starts the game in the page's #canvas, with the page's options as JSON
+// ({"topLevel", "seed", "filesDir", "holdAtMs"}). The top-level game starts by itself; a
+// game in a host page starts because its host asked. 0 when it runs (or
+// already ran), 1 when it cannot start (the reason is on the console).
+EMSCRIPTEN_KEEPALIVE int pomvale_run(const char* options) {
   try {
-    game = std::make_unique<app::web::WebGame>("#canvas");
+    if (!live) {
+      const auto page = pageOptions(options);
+      live = std::make_unique<app::web::WebGame>("#canvas", page);
+    }
+    live->run();
   } catch (const std::exception& e) {
     std::cerr << "pomvale: the game cannot start: " << e.what() << '\n';
+    live.reset();
     return 1;
   }
   return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int pomvale_started() {
-  return game ? 1 : 0;
+  return live && live->started() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pomvale_scenario(const char* text) {
-  if (!measureWithFont())
-    return reply({{"status", 2}, {"error", "the font cannot be loaded"}, {"output", ""}});
+  if (live)
+    return reply({{"status", 2},
+                  {"error",
+                   "the game is running in this page; scenarios play in a page whose game has not "
+                   "started (host.html before its start button)"},
+                  {"output", ""}});
   try {
     return reply(app::web::runScenarioInPage(text));
   } catch (const std::exception& e) {
@@ -73,11 +78,11 @@ EMSCRIPTEN_KEEPALIVE const char* pomvale_scenario(const char* text) {
 
 // The live game's dump (null before run).
 EMSCRIPTEN_KEEPALIVE const char* pomvale_model() {
-  return reply(game ? game->model() : nlohmann::json());
+  return reply(live ? live->model() : nlohmann::json());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pomvale_stats() {
-  return reply(game ? game->stats() : nlohmann::json());
+  return reply(live ? live->stats() : nlohmann::json());
 }
 
 }  // extern "C"

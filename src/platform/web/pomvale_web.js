@@ -1,5 +1,6 @@
-// The few browser services the html5 API of emscripten does not cover: the
-// page's size, placing the canvas, and localStorage. Linked with --js-library.
+// The browser services the html5 API of emscripten does not cover: the page's
+// size, placing the canvas, localStorage, drawing SVG art, Web Audio and the
+// video element. Linked with --js-library.
 mergeInto(LibraryManager.library, {
   $pomvaleNewString__deps: ['malloc'],
   $pomvaleNewString: function(text) {
@@ -67,5 +68,287 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       console.error('pomvale: localStorage cannot remove an item: ' + e);
     }
+  },
+
+  // --- art: SVG documents drawn by the browser, read back as pixels ---
+
+  // Finished drawings wait in their queue (one per rasteriser) until the game
+  // takes them on its next frame. A closed queue's drawings are dropped.
+  $pomvaleArt: {queues: {}, next: 1, scratch: null},
+
+  // One canvas to draw into and read back from at once, for art and video.
+  $pomvaleScratch__deps: ['$pomvaleArt'],
+  $pomvaleScratch: function(width, height) {
+    var canvas = pomvaleArt.scratch;
+    if (!canvas) {
+      canvas = pomvaleArt.scratch = document.createElement('canvas');
+      // Read back at every drawing: a canvas kept in memory, not on the GPU.
+      canvas.context = canvas.getContext('2d', {willReadFrequently: true});
+    }
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    } else {
+      canvas.context.clearRect(0, 0, width, height);
+    }
+    return canvas.context;
+  },
+
+  // RGBA bytes as the engine's straight 0xAARRGGBB words, into the heap.
+  $pomvaleToArgb: function(rgba, ptr) {
+    var words = new Uint32Array(rgba.buffer, rgba.byteOffset, rgba.byteLength >> 2);
+    var heap = HEAPU32;
+    var at = ptr >> 2;
+    for (var i = 0; i < words.length; ++i) {
+      var p = words[i];
+      heap[at + i] = (p & 0xff00ff00) | ((p & 0xff) << 16) | ((p >>> 16) & 0xff);
+    }
+  },
+
+  pomvale_art_open__deps: ['$pomvaleArt'],
+  pomvale_art_open: function() {
+    var id = pomvaleArt.next++;
+    pomvaleArt.queues[id] = {done: []};
+    return id;
+  },
+
+  pomvale_art_close__deps: ['$pomvaleArt'],
+  pomvale_art_close: function(queue) {
+    delete pomvaleArt.queues[queue];
+  },
+
+  pomvale_art_submit__deps: ['$pomvaleArt', '$pomvaleScratch'],
+  pomvale_art_submit: function(queue, job, svgPtr, width, height) {
+    var owner = pomvaleArt.queues[queue];
+    if (!owner) return;
+    var url = URL.createObjectURL(new Blob([UTF8ToString(svgPtr)], {type: 'image/svg+xml'}));
+    var image = new Image();
+    var finish = function(pixels) {
+      URL.revokeObjectURL(url);
+      if (pomvaleArt.queues[queue] === owner) {
+        owner.done.push({job: job, width: width, height: height, pixels: pixels});
+      }
+    };
+    image.onload = function() {
+      try {
+        var context = pomvaleScratch(width, height);
+        context.drawImage(image, 0, 0, width, height);
+        finish(context.getImageData(0, 0, width, height).data);
+      } catch (e) {
+        console.warn('pomvale: a piece of art cannot be drawn: ' + e);
+        finish(null);
+      }
+    };
+    image.onerror = function() {
+      console.warn('pomvale: the browser cannot read a piece of art');
+      finish(null);
+    };
+    image.src = url;
+  },
+
+  // The next finished drawing of a queue: its job (0: none) and its size
+  // (0 x 0 when it could not be drawn). pomvale_art_take hands it over.
+  pomvale_art_next__deps: ['$pomvaleArt'],
+  pomvale_art_next: function(queue, widthPtr, heightPtr) {
+    var owner = pomvaleArt.queues[queue];
+    if (!owner || !owner.done.length) return 0;
+    var first = owner.done[0];
+    HEAP32[widthPtr >> 2] = first.pixels ? first.width : 0;
+    HEAP32[heightPtr >> 2] = first.pixels ? first.height : 0;
+    return first.job;
+  },
+
+  pomvale_art_take__deps: ['$pomvaleArt', '$pomvaleToArgb'],
+  pomvale_art_take: function(queue, job, argbPtr) {
+    var owner = pomvaleArt.queues[queue];
+    if (!owner || !owner.done.length || owner.done[0].job !== job) return;
+    var first = owner.done.shift();
+    if (argbPtr && first.pixels) pomvaleToArgb(first.pixels, argbPtr);
+  },
+
+  // --- sound: Web Audio ---
+
+  // One audio context for the page, made with the first sound. Browsers keep
+  // it silent until the player's first gesture: a press or a key anywhere in
+  // the page lets it start, and plays from then on are heard.
+  $pomvaleAudio: {context: null, tried: false, unlocked: false, buffers: {}, voices: {}},
+
+  $pomvaleAudioContext__deps: ['$pomvaleAudio'],
+  $pomvaleAudioContext: function() {
+    if (pomvaleAudio.tried) return pomvaleAudio.context;
+    pomvaleAudio.tried = true;
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      pomvaleAudio.context = new Context();
+    } catch (e) {
+      console.warn('pomvale: no sound in this browser: ' + e);
+      return null;
+    }
+    var gestures = ['pointerdown', 'mousedown', 'touchend', 'keydown'];
+    var unlock = function() {
+      pomvaleAudio.unlocked = true;
+      pomvaleAudio.context.resume().catch(function() {});
+      gestures.forEach(function(type) { window.removeEventListener(type, unlock, true); });
+    };
+    // Captured on the window, so the context is awake before the game hears
+    // the same press and plays its click.
+    gestures.forEach(function(type) { window.addEventListener(type, unlock, true); });
+    return pomvaleAudio.context;
+  },
+
+  // Decodes a sound file of the page's files once, for every later play.
+  pomvale_audio_load__deps: ['$pomvaleAudio', '$pomvaleAudioContext', '$FS'],
+  pomvale_audio_load: function(symbolPtr, pathPtr) {
+    var context = pomvaleAudioContext();
+    var symbol = UTF8ToString(symbolPtr);
+    if (!context || pomvaleAudio.buffers[symbol]) return;
+    var bytes;
+    try {
+      bytes = FS.readFile(UTF8ToString(pathPtr));
+    } catch (e) {
+      console.warn('pomvale: the sound ' + symbol + ' cannot be read');
+      return;
+    }
+    pomvaleAudio.buffers[symbol] = 'decoding';
+    context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+      .then(function(buffer) { pomvaleAudio.buffers[symbol] = buffer; },
+            function(e) {
+              delete pomvaleAudio.buffers[symbol];
+              console.warn('pomvale: the sound ' + symbol + ' cannot be decoded: ' + e);
+            });
+  },
+
+  pomvale_audio_audible__deps: ['$pomvaleAudio'],
+  pomvale_audio_audible: function() {
+    return pomvaleAudio.context && pomvaleAudio.unlocked ? 1 : 0;
+  },
+
+  // A play from startMs at a volume, `loops` more times from the same start
+  // (-1: until stopped). Silent before the first gesture or while the sound
+  // is still being decoded; the game's timing does not depend on it.
+  pomvale_audio_play__deps: ['$pomvaleAudio'],
+  pomvale_audio_play: function(voice, symbolPtr, startMs, volume, loops) {
+    var context = pomvaleAudio.context;
+    var buffer = pomvaleAudio.buffers[UTF8ToString(symbolPtr)];
+    if (!context || !pomvaleAudio.unlocked || !buffer || buffer === 'decoding') return;
+    var source = context.createBufferSource();
+    source.buffer = buffer;
+    var gain = context.createGain();
+    gain.gain.value = volume;
+    source.connect(gain);
+    gain.connect(context.destination);
+    var offset = Math.min(startMs / 1000, buffer.duration);
+    if (loops !== 0) {
+      source.loop = true;
+      source.loopStart = offset;
+      source.loopEnd = buffer.duration;
+    }
+    source.start(0, offset);
+    if (loops > 0) source.stop(context.currentTime + (buffer.duration - offset) * (loops + 1));
+    pomvaleAudio.voices[voice] = {source: source, gain: gain};
+    source.onended = function() { delete pomvaleAudio.voices[voice]; };
+  },
+
+  pomvale_audio_stop__deps: ['$pomvaleAudio'],
+  pomvale_audio_stop: function(voice) {
+    var playing = pomvaleAudio.voices[voice];
+    if (!playing) return;
+    delete pomvaleAudio.voices[voice];
+    try {
+      playing.source.stop();
+    } catch (e) {}
+    playing.source.disconnect();
+  },
+
+  pomvale_audio_volume__deps: ['$pomvaleAudio'],
+  pomvale_audio_volume: function(voice, volume) {
+    var playing = pomvaleAudio.voices[voice];
+    if (playing) playing.gain.gain.value = volume;
+  },
+
+  // --- video: an HTML video element, its pictures copied for the renderer ---
+
+  $pomvaleVideo: {elements: {}, next: 1},
+
+  // A video element playing a file of the page's files; 0 when it cannot be read.
+  pomvale_video_open__deps: ['$pomvaleVideo', '$FS'],
+  pomvale_video_open: function(pathPtr) {
+    var bytes;
+    try {
+      bytes = FS.readFile(UTF8ToString(pathPtr));
+    } catch (e) {
+      return 0;
+    }
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'video/mp4'}));
+    var video = document.createElement('video');
+    video.playsInline = true;
+    video.preload = 'auto';
+    video.src = url;
+    var id = pomvaleVideo.next++;
+    var entry = {video: video, url: url, started: false, shown: -1};
+    video.onerror = function() {
+      console.warn('pomvale: the browser cannot play the video');
+    };
+    pomvaleVideo.elements[id] = entry;
+    return id;
+  },
+
+  pomvale_video_close__deps: ['$pomvaleVideo'],
+  pomvale_video_close: function(id) {
+    var entry = pomvaleVideo.elements[id];
+    if (!entry) return;
+    delete pomvaleVideo.elements[id];
+    entry.video.pause();
+    entry.video.removeAttribute('src');
+    entry.video.load();
+    URL.revokeObjectURL(entry.url);
+  },
+
+  // Keeps the element playing in step with the game's time into the video
+  // (ms). Without argbPtr: whether it shows a picture not copied yet; with
+  // it: copies that picture (width x height) and says whether it did.
+  pomvale_video_present__deps: ['$pomvaleVideo', '$pomvaleScratch', '$pomvaleToArgb'],
+  pomvale_video_present: function(id, ms, argbPtr, width, height) {
+    var entry = pomvaleVideo.elements[id];
+    if (!entry) return 0;
+    var video = entry.video;
+    var duration = isFinite(video.duration) ? video.duration * 1000 : Infinity;
+    if (!entry.started) {
+      entry.started = true;
+      var playing = video.play();
+      // A page that may not make sound yet still shows the pictures.
+      if (playing) playing.catch(function() {
+        video.muted = true;
+        video.play().catch(function() {});
+      });
+    }
+    if (ms >= duration) {
+      video.pause();
+    } else if (video.readyState >= 1 && !video.seeking && Math.abs(video.currentTime * 1000 - ms) > 500) {
+      // Behind or ahead of the game (a hidden tab, a slow start): catch up.
+      video.currentTime = ms / 1000;
+    }
+    if (video.readyState < 2 || video.currentTime === entry.shown) return 0;
+    if (!argbPtr) return 1;
+    var context = pomvaleScratch(width, height);
+    try {
+      context.drawImage(video, 0, 0, width, height);
+      pomvaleToArgb(context.getImageData(0, 0, width, height).data, argbPtr);
+    } catch (e) {
+      return 0;
+    }
+    entry.shown = video.currentTime;
+    return 1;
+  },
+
+  pomvale_video_rewind__deps: ['$pomvaleVideo'],
+  pomvale_video_rewind: function(id) {
+    var entry = pomvaleVideo.elements[id];
+    if (!entry) return;
+    entry.video.pause();
+    entry.video.currentTime = 0;
+    entry.started = false;
+    entry.shown = -1;
   },
 });

@@ -14,20 +14,21 @@ int pomvale_place_canvas(const char* selector, double x, double y, double width,
 
 namespace platform::web {
 
-WebCanvas::WebCanvas(std::string selector, double designWidth, double designHeight)
+WebCanvas::WebCanvas(std::string selector, double fallbackWidth, double fallbackHeight)
     : selector_(std::move(selector)) {
-  double width = 0, height = 0, ratio = 1;
-  pomvale_viewport(&width, &height, &ratio);
-  if (width <= 0 || height <= 0) {
-    // A page laid out with no room at all still gets a canvas of design size.
-    width = designWidth;
-    height = designHeight;
+  double ratio = 1;
+  pomvale_viewport(&width_, &height_, &ratio);
+  if (width_ < 1 || height_ < 1) {
+    // A page laid out with no room at all still gets a window.
+    width_ = fallbackWidth;
+    height_ = fallbackHeight;
   }
-  box_ = letterbox(width, height, designWidth, designHeight);
-  pixelWidth_ = std::max(1, static_cast<int>(std::lround(box_.width * ratio)));
-  pixelHeight_ = std::max(1, static_cast<int>(std::lround(box_.height * ratio)));
-  if (!pomvale_place_canvas(selector_.c_str(), box_.x, box_.y, box_.width, box_.height, pixelWidth_,
-                            pixelHeight_))
+  // Whole CSS pixels, as a window is.
+  width_ = std::floor(width_);
+  height_ = std::floor(height_);
+  pixelWidth_ = std::max(1, static_cast<int>(std::lround(width_ * ratio)));
+  pixelHeight_ = std::max(1, static_cast<int>(std::lround(height_ * ratio)));
+  if (!pomvale_place_canvas(selector_.c_str(), 0, 0, width_, height_, pixelWidth_, pixelHeight_))
     throw std::runtime_error("web: the page has no canvas '" + selector_ + "'");
 
   EmscriptenWebGLContextAttributes attributes;

@@ -58,8 +58,8 @@ bool typesCharacter(const std::string& key) {
   return key.size() == length && lead >= 0x20 && lead != 0x7f;
 }
 
-WebInput::WebInput(engine::Stage& stage, std::string canvasSelector, const Letterbox& box)
-    : stage_(stage), selector_(std::move(canvasSelector)), box_(box) {
+WebInput::WebInput(engine::Stage& stage, std::string canvasSelector)
+    : stage_(stage), selector_(std::move(canvasSelector)) {
   // Presses start on the canvas; moves and releases are heard page-wide so a
   // drag that leaves the canvas still ends.
   emscripten_set_mousedown_callback(selector_.c_str(), this, EM_TRUE, onMouse);
@@ -84,7 +84,7 @@ WebInput::~WebInput() {
 }
 
 void WebInput::pointer(int type, double pageX, double pageY) {
-  const engine::Point p{box_.designX(pageX), box_.designY(pageY)};
+  const engine::Point p{pageX, pageY};
   stage_.pointerMove(p);
   if (type == kDown) stage_.pointerDown(p);
   if (type == kUp) stage_.pointerUp(p);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/web/letterbox.h"
-
 namespace engine {
 class Stage;
 }
@@ -12,10 +10,12 @@ namespace platform::web {
 
 // Feeds the stage from the page: the mouse and the first finger on a touch
 // screen as one pointer, keys by their KeyboardEvent.key names, and typed
-// characters as text for the focused field. Listens for as long as it lives.
+// characters as text for the focused field. The canvas fills the page from
+// its top left corner, so a page position is a stage position. Listens for as
+// long as it lives.
 class WebInput {
  public:
-  WebInput(engine::Stage& stage, std::string canvasSelector, const Letterbox& box);
+  WebInput(engine::Stage& stage, std::string canvasSelector);
   ~WebInput();
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
@@ -30,7 +30,6 @@ class WebInput {
  private:
   engine::Stage& stage_;
   std::string selector_;
-  Letterbox box_;
 };
 
 // True when `key` (a KeyboardEvent.key) types a character: a single code point
