@@ -115,16 +115,28 @@ int runHeadless(const app::Options& options) {
                         },
                         rasterizerInPlace, saves(options)});
   if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
+
+  // A scenario that takes pictures gets its renderer before the game starts,
+  // so what the game draws into pixel buffers (the map's park) is drawn too.
+  std::unique_ptr<platform::OffscreenRenderer> offscreen;
+  std::string noRenderer;
+  const bool takesPictures =
+      scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
+        return s.kind == app::Step::Kind::Screenshot;
+      });
+  if (takesPictures) {
+    try {
+      offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+    } catch (const std::exception& e) {
+      noRenderer = std::string("no offscreen renderer: ") + e.what();
+    }
+  }
   Host host;
   buildScene(runtime, options, host);
 
-  // The offscreen context is made on the first screenshot only.
-  std::unique_ptr<platform::OffscreenRenderer> offscreen;
   auto screenshot = [&](const std::string& path, std::string& why) {
-    try {
-      if (!offscreen) offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
-    } catch (const std::exception& e) {
-      why = std::string("no offscreen renderer: ") + e.what();
+    if (!offscreen) {
+      why = noRenderer;
       return false;
     }
     // A first pass asks for the art the picture shows; the shot has it all.
