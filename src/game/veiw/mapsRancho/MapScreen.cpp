@@ -1,5 +1,7 @@
 #include "game/veiw/mapsRancho/MapScreen.h"
 
+#include "engine/assets/asset_library.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,14 +63,28 @@ void MapScreen::drawPark() {
   const double height = std::ceil(mapFon_->bounds(mapFon_.get()).bottom() * PARK_DRAW_SCALE);
   mapBData_ = std::make_shared<engine::PixelBuffer>(
       PARK_BUFFER_WIDTH, std::max(1, static_cast<int>(height)), true, 0x00000000);
-  mapBData_->draw(*mapFon_, engine::Matrix::scaling(PARK_DRAW_SCALE, PARK_DRAW_SCALE));
-  mapFon_.reset();
+  paintPark();
 
   mapB_ = std::make_shared<engine::Bitmap>(mapBData_, true);
   mapB_->name = "mapB";
   mapB_->scaleX = mapB_->scaleY = 1 / PARK_DRAW_SCALE;
   mapB_->mouseEnabled = false;
   addChild(mapB_);
+}
+
+void MapScreen::paintPark() {
+  mapBData_->fillRect(mapBData_->rect(), 0x00000000);
+  mapBData_->draw(*mapFon_, engine::Matrix::scaling(PARK_DRAW_SCALE, PARK_DRAW_SCALE));
+  auto* assets = engine::Context::current().assets();
+  if (!assets || assets->pendingRasters() == 0) {
+    parkRedraw_.reset();
+    mapFon_.reset();
+    return;
+  }
+  if (!parkRedraw_.active())
+    parkRedraw_ = engine::Context::current().clock().onFrame([this] {
+      if (auto* a = engine::Context::current().assets(); !a || a->pendingRasters() == 0) paintPark();
+    });
 }
 
 void MapScreen::addShopIcon() {
@@ -124,6 +140,8 @@ void MapScreen::animalWasChoice(const std::string& typeOfEnimal, std::uint32_t n
 
 void MapScreen::toDelete() {
   deleted_ = true;
+  parkRedraw_.reset();
+  mapFon_.reset();
   tweens().removeTweens(mapFonBitm_);
   shopSubs_.clear();
   if (mapCol_) mapCol_->to_delete();

@@ -52,10 +52,13 @@ class MapScreen : public engine::Node {
   void backgroundIn();
   void drawPark();
   void addShopIcon();
+  void paintPark();
   void addRanchos();
 
   std::shared_ptr<engine::Bitmap> mapFonBitm_;
   std::shared_ptr<engine::Clip> mapFon_;  // only while it is drawn
+  // Where art is drawn later (the browser), the park is drawn again once it has arrived.
+  engine::Subscription parkRedraw_;
   std::shared_ptr<engine::PixelBuffer> mapBData_;
   std::shared_ptr<engine::Bitmap> mapB_;
   std::vector<std::shared_ptr<MapRancho>> arRanchos_;
