@@ -120,10 +120,10 @@ int runHeadless(const app::Options& options) {
   // so what the game draws into pixel buffers (the map's park) is drawn too.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures =
-      scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
-        return s.kind == app::Step::Kind::Screenshot;
-      });
+  const bool takesPictures = scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(),
+                                                     [](const app::Step& s) {
+                                                       return s.kind == app::Step::Kind::Screenshot;
+                                                     });
   if (takesPictures) {
     try {
       offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
@@ -162,7 +162,8 @@ int runHeadless(const app::Options& options) {
 
 int runDesktop(const app::Options& options) {
   platform::WindowOptions windowOptions;
-  if (options.windowWidth) windowOptions.size = platform::WindowSize{options.windowWidth, options.windowHeight};
+  if (options.windowWidth)
+    windowOptions.size = platform::WindowSize{options.windowWidth, options.windowHeight};
   windowOptions.fullscreen = options.fullscreen;
   try {
     app::Runtime runtime(options, kCanvasWidth, kCanvasHeight,

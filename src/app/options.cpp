@@ -27,7 +27,8 @@ bool parseSize(std::string_view text, int& w, int& h) {
 
 std::string usage() {
   return "usage: pomvale [--headless] [--script FILE] [--window WxH] [--fullscreen]\n"
-         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry]\n               [--sound-vol 0..100] [--demo]\n";
+         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry]\n              "
+         " [--sound-vol 0..100] [--demo]\n";
 }
 
 std::string defaultDataDir() {

@@ -1,7 +1,7 @@
 #include "app/runtime.h"
 
-#include "app/dump.h"
 #include <iostream>
+#include "app/dump.h"
 
 #include "engine/display/text_field.h"
 #include "engine/render/font.h"
@@ -12,8 +12,9 @@ namespace app {
 
 Runtime::Runtime(const Options& options, double stageWidth, double stageHeight,
                  const Services& services)
-    : stores_(services.stores ? services.stores
-                              : engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>())),
+    : stores_(services.stores
+                  ? services.stores
+                  : engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>())),
       sounds_(services.sounds ? services.sounds(context_.clock()) : nullptr),
       videos_(services.videos ? services.videos() : nullptr),
       stage_(std::make_shared<engine::Stage>(context_.clock(), stageWidth, stageHeight)) {
@@ -47,8 +48,9 @@ void Runtime::installFontMeasurer() {
   // window, headless, with screenshots or without, so dumps never differ.
   static std::shared_ptr<engine::TextMeasurer> measurer = [] {
     try {
-      return std::shared_ptr<engine::TextMeasurer>(std::make_shared<engine::render::FreeTypeMeasurer>(
-          std::make_shared<engine::render::FontLibrary>()));
+      return std::shared_ptr<engine::TextMeasurer>(
+          std::make_shared<engine::render::FreeTypeMeasurer>(
+              std::make_shared<engine::render::FontLibrary>()));
     } catch (const std::exception& e) {
       std::cerr << "pomvale: " << e.what() << "; text is laid out by estimate\n";
       return std::shared_ptr<engine::TextMeasurer>();
@@ -57,10 +59,18 @@ void Runtime::installFontMeasurer() {
   if (measurer) engine::TextField::setMeasurer(measurer);
 }
 
-nlohmann::json Runtime::dump(const std::string& label) { return makeDump(label, context_, stores_); }
+nlohmann::json Runtime::dump(const std::string& label) {
+  return makeDump(label, context_, stores_);
+}
 
-std::string soundsDir() { return POMVALE_SOUNDS_DIR; }
-std::string filesDir() { return POMVALE_FILES_DIR; }
-std::string artDir() { return POMVALE_ART_DIR; }
+std::string soundsDir() {
+  return POMVALE_SOUNDS_DIR;
+}
+std::string filesDir() {
+  return POMVALE_FILES_DIR;
+}
+std::string artDir() {
+  return POMVALE_ART_DIR;
+}
 
 }  // namespace app

@@ -31,8 +31,7 @@ class Runtime {
     engine::StoreBackendFactory stores;
   };
 
-  Runtime(const Options& options, double stageWidth, double stageHeight,
-          const Services& services);
+  Runtime(const Options& options, double stageWidth, double stageHeight, const Services& services);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

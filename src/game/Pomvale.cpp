@@ -70,7 +70,8 @@ void Pomvale::init() {
   mainCont->name = "mainCont";
   auto background = std::make_shared<engine::Shape>();
   background->graphics().beginFill(0x000000);
-  background->graphics().drawRect(0, 0, PomvaleModel::ORIGINAL_WIDTH, PomvaleModel::ORIGINAL_HEIGHT);
+  background->graphics().drawRect(0, 0, PomvaleModel::ORIGINAL_WIDTH,
+                                  PomvaleModel::ORIGINAL_HEIGHT);
   background->mouseEnabled = false;
   mainCont->addChild(background);
   addChild(mainCont);
@@ -92,10 +93,14 @@ nlohmann::json Pomvale::shownScreens() {
   const auto& model = PomvaleModel::getInstance();
   nlohmann::json shown = nlohmann::json::array();
   const std::pair<const char*, bool> parts[] = {
-      {"firstScreen", model.firstScreen != nullptr}, {"videoScreen", model.videoScreen != nullptr},
-      {"chooseAnimalScreen", model.chooseAnimalScreen != nullptr}, {"map", model.map != nullptr},
-      {"gameBody", model.gameBody != nullptr},       {"gameTimer", model.gameTimer != nullptr},
-      {"shop", model.shop != nullptr},               {"games", model.games != nullptr}};
+      {"firstScreen", model.firstScreen != nullptr},
+      {"videoScreen", model.videoScreen != nullptr},
+      {"chooseAnimalScreen", model.chooseAnimalScreen != nullptr},
+      {"map", model.map != nullptr},
+      {"gameBody", model.gameBody != nullptr},
+      {"gameTimer", model.gameTimer != nullptr},
+      {"shop", model.shop != nullptr},
+      {"games", model.games != nullptr}};
   for (const auto& [part, present] : parts)
     if (present) shown.push_back(part);
   return shown;
@@ -103,7 +108,8 @@ nlohmann::json Pomvale::shownScreens() {
 
 double Pomvale::fitScale(double windowWidth, double windowHeight) {
   double s = windowWidth / PomvaleModel::ORIGINAL_WIDTH;
-  if (PomvaleModel::ORIGINAL_HEIGHT * s > windowHeight) s = windowHeight / PomvaleModel::ORIGINAL_HEIGHT;
+  if (PomvaleModel::ORIGINAL_HEIGHT * s > windowHeight)
+    s = windowHeight / PomvaleModel::ORIGINAL_HEIGHT;
   return s;
 }
 
@@ -122,8 +128,8 @@ void Pomvale::onTimerSizeComplete() {
 
 void Pomvale::addBar(double barX, double barY, double width, double height) {
   // Drawn once into pixels: a bar never changes.
-  auto pixels = std::make_shared<engine::PixelBuffer>(static_cast<int>(width), static_cast<int>(height),
-                                                      false, 0xFF000000);
+  auto pixels = std::make_shared<engine::PixelBuffer>(static_cast<int>(width),
+                                                      static_cast<int>(height), false, 0xFF000000);
   auto bar = std::make_shared<engine::Bitmap>(pixels);
   bar->x = barX;
   bar->y = barY;
@@ -177,7 +183,8 @@ void Pomvale::showMap() {
 void Pomvale::createGameTimerOrRaiseIt() {
   auto& model = PomvaleModel::getInstance();
   if (!model.gameTimer) {
-    auto timer = std::make_shared<GameTimer>([](const std::string& symbol) { return createClip(symbol); });
+    auto timer =
+        std::make_shared<GameTimer>([](const std::string& symbol) { return createClip(symbol); });
     timer->x = kClockX;
     timer->y = kClockY;
     mainCont->addChild(timer);

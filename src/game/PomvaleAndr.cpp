@@ -26,7 +26,8 @@ PomvaleAndr::PomvaleAndr(EntryPlatform platform) : Pomvale(asDevice(std::move(pl
 void PomvaleAndr::onDeactivate() {
   // Only a Linux player ends the game when sent to the background; elsewhere
   // it runs on with its timers.
-  if (platform().playerType.find("Linux") != std::string::npos && platform().quit) platform().quit();
+  if (platform().playerType.find("Linux") != std::string::npos && platform().quit)
+    platform().quit();
 }
 
 }  // namespace game

@@ -20,7 +20,9 @@ std::string PomvaleSound::effectSymbol(const std::string& id) {
   return {};
 }
 
-PomvaleSound::~PomvaleSound() { stopAllSounds(); }
+PomvaleSound::~PomvaleSound() {
+  stopAllSounds();
+}
 
 void PomvaleSound::playSound(const std::string& id) {
   const std::size_t slot = arSimpleSounds_.size();
@@ -28,7 +30,9 @@ void PomvaleSound::playSound(const std::string& id) {
   arSimpleSounds_.back()->toPlay(true);
 }
 
-void PomvaleSound::playMusic(const std::string& id, bool play) { gameMusic_.toPlay(id, play); }
+void PomvaleSound::playMusic(const std::string& id, bool play) {
+  gameMusic_.toPlay(id, play);
+}
 
 void PomvaleSound::toDeleteSimpleSound(std::size_t slot) {
   if (slot >= arSimpleSounds_.size() || !arSimpleSounds_[slot]) return;
@@ -47,7 +51,9 @@ void PomvaleSound::stopAllSounds() {
     if (effect) effect->toDelete();
 }
 
-void PomvaleSound::toChangeGameMusicVolume() { gameMusic_.toChangeGameMusicVolume(); }
+void PomvaleSound::toChangeGameMusicVolume() {
+  gameMusic_.toChangeGameMusicVolume();
+}
 
 void PomvaleSound::toChangeGameSost() {
   for (auto& effect : arSimpleSounds_)

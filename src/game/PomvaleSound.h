@@ -41,7 +41,9 @@ class PomvaleSound {
   void toChangeGameMusicVolume();
   void toChangeGameSost();
 
-  const std::vector<std::unique_ptr<SimpleSound>>& arSimpleSounds() const { return arSimpleSounds_; }
+  const std::vector<std::unique_ptr<SimpleSound>>& arSimpleSounds() const {
+    return arSimpleSounds_;
+  }
   const GameMusic& music() const { return gameMusic_; }
 
  private:

@@ -21,8 +21,7 @@ void SimpleSound::toPlay(bool play) {
   if (!symbol_.empty() && sounds) {
     channel_ = sounds->play(symbol_, 0, 1);
     // Without a channel the effect stays silent and keeps its slot.
-    if (channel_)
-      endListener_ = channel_->onEnd([this] { manager_.toDeleteSimpleSound(num_); });
+    if (channel_) endListener_ = channel_->onEnd([this] { manager_.toDeleteSimpleSound(num_); });
   }
   toChangeSost();
 }

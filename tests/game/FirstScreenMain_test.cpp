@@ -19,9 +19,9 @@ class FirstScreenTest : public test::ScreensTest {
 };
 
 TEST(FirstScreenBarTest, StepsAreWholeNumbersFromOneToElevenWithHalfChanceEnds) {
-  const std::pair<double, double> cases[] = {{0, 1},     {0.0499, 1}, {0.05, 2},  {0.149, 2},
-                                             {0.15, 3},  {0.5, 6},    {0.9499, 10}, {0.95, 11},
-                                             {0.9999, 11}};
+  const std::pair<double, double> cases[] = {{0, 1},       {0.0499, 1}, {0.05, 2},
+                                             {0.149, 2},   {0.15, 3},   {0.5, 6},
+                                             {0.9499, 10}, {0.95, 11},  {0.9999, 11}};
   for (auto [random, step] : cases) EXPECT_EQ(FirstScreenMain::barStep(random), step) << random;
 }
 
@@ -56,7 +56,7 @@ TEST_F(FirstScreenTest, TheTitlePlaysInOrderThenTheStartButtonReportsOnce) {
     last = bar->x;
   }
   EXPECT_EQ(bar->x, 0);
-  EXPECT_GE(frames, 66);  // 720 units at 11 at most per frame
+  EXPECT_GE(frames, 66);                                // 720 units at 11 at most per frame
   EXPECT_NEAR(screen().background()->scaleY, 1, 1e-9);  // back to one canvas height
 
   waitMs(1000);  // the bar fades out; the start button starts fading in

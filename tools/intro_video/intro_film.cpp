@@ -8,7 +8,9 @@ namespace intro {
 namespace {
 constexpr std::uint32_t kOutline = 0x4a3222;
 
-engine::Tweens& tweens() { return engine::Context::current().tweens(); }
+engine::Tweens& tweens() {
+  return engine::Context::current().tweens();
+}
 }  // namespace
 
 std::shared_ptr<IntroFilm> IntroFilm::create(const engine::AssetLibrary& art) {
@@ -31,7 +33,8 @@ std::shared_ptr<engine::Shape> IntroFilm::hill(std::uint32_t colour, double top,
   return s;
 }
 
-std::shared_ptr<engine::TextField> IntroFilm::words(const std::string& text, double size, std::uint32_t colour) {
+std::shared_ptr<engine::TextField> IntroFilm::words(const std::string& text, double size,
+                                                    std::uint32_t colour) {
   auto t = std::make_shared<engine::TextField>();
   engine::TextFormat f;
   f.size = size;
@@ -87,7 +90,8 @@ void IntroFilm::build() {
     cloud->x = -200.0 - i * 380;
     cloud->y = 120.0 + i * 70;
     addChild(cloud);
-    tweens().add(cloud, {{"x", kWidth + 200 - i * 380}}, {.time = kSeconds, .transition = engine::Ease::Linear});
+    tweens().add(cloud, {{"x", kWidth + 200 - i * 380}},
+                 {.time = kSeconds, .transition = engine::Ease::Linear});
   }
 
   // Three hills rise one after the other, the farthest first.
@@ -114,15 +118,17 @@ void IntroFilm::build() {
     }
     layer->y = 500;
     addChild(layer);
-    tweens().add(layer, {{"y", 0}}, {.time = 1.2, .delay = h.delay, .transition = engine::Ease::OutCubic});
+    tweens().add(layer, {{"y", 0}},
+                 {.time = 1.2, .delay = h.delay, .transition = engine::Ease::OutCubic});
   }
 
   // The six animals pop up one after the other along the front hill to say hello.
   const struct {
     const char* symbol;
     double x, scale;
-  } guests[] = {{"figure_giraffe", 110, 0.4}, {"figure_lama", 290, 0.46}, {"figure_hippo", 510, 0.5},
-                {"figure_lion", 740, 0.46},   {"figure_lemur", 935, 0.52}, {"figure_gazelle", 1105, 0.4}};
+  } guests[] = {{"figure_giraffe", 110, 0.4}, {"figure_lama", 290, 0.46},
+                {"figure_hippo", 510, 0.5},   {"figure_lion", 740, 0.46},
+                {"figure_lemur", 935, 0.52},  {"figure_gazelle", 1105, 0.4}};
   double at = 3.0;
   for (const auto& g : guests) {
     if (!art_.has(g.symbol)) continue;

@@ -28,7 +28,8 @@ class IntroFilm : public engine::Node {
   explicit IntroFilm(const engine::AssetLibrary& art) : art_(art) {}
   void build();
   std::shared_ptr<engine::Shape> hill(std::uint32_t colour, double top, double bulge);
-  std::shared_ptr<engine::TextField> words(const std::string& text, double size, std::uint32_t colour);
+  std::shared_ptr<engine::TextField> words(const std::string& text, double size,
+                                           std::uint32_t colour);
   void popIn(const std::shared_ptr<engine::Node>& node, double atSeconds, double toScale);
 
   const engine::AssetLibrary& art_;

@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
   stage->addChild(intro::IntroFilm::create(art));
 
   const std::string command =
-      "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s " + std::to_string(kVideoWidth) + "x" +
-      std::to_string(kVideoHeight) + " -r " + std::to_string(kFps) + " -i - -i " + quoted(music) +
+      "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s " + std::to_string(kVideoWidth) +
+      "x" + std::to_string(kVideoHeight) + " -r " + std::to_string(kFps) + " -i - -i " +
+      quoted(music) +
       " -map 0:v -map 1:a -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -c:a aac -b:a 96k"
-      " -af volume=0.6 -shortest -movflags +faststart " + quoted(out);
+      " -af volume=0.6 -shortest -movflags +faststart " +
+      quoted(out);
   std::unique_ptr<FILE, PipeCloser> ffmpeg(popen(command.c_str(), "w"));
   if (!ffmpeg) {
     std::cerr << "pomvale_intro_video: cannot start ffmpeg\n";

@@ -18,7 +18,9 @@ constexpr double kHeight = PomvaleModel::ORIGINAL_HEIGHT;
 constexpr double kCentreX = kWidth / 2;
 constexpr double kProgressY = 751;
 
-engine::Tweens& tweens() { return engine::Context::current().tweens(); }
+engine::Tweens& tweens() {
+  return engine::Context::current().tweens();
+}
 
 }  // namespace
 
@@ -39,8 +41,9 @@ void FirstScreenMain::toCreate() {
     fon_[i]->name = std::string("fon") + std::to_string(i + 1);
   }
   blue_->scaleY = scaleForHeight(*blue_, 3 * kHeight);
-  tweens().add(blue_, {{"alpha", 1}},
-               {.time = 2, .transition = engine::Ease::OutCirc, .onComplete = [this] { backgroundIn(); }});
+  tweens().add(
+      blue_, {{"alpha", 1}},
+      {.time = 2, .transition = engine::Ease::OutCirc, .onComplete = [this] { backgroundIn(); }});
 }
 
 void FirstScreenMain::backgroundIn() {
@@ -68,8 +71,9 @@ void FirstScreenMain::backgroundIn() {
   if (bar_) bar_->x = kBarStart;
   addChild(progress_);
 
-  tweens().add(pomvaleLogo1_, {{"scaleX", 1}, {"scaleY", 1}, {"y", 451}},
-               {.time = 0.8, .transition = engine::Ease::InCubic, .onComplete = [this] { logoMainIn(); }});
+  tweens().add(
+      pomvaleLogo1_, {{"scaleX", 1}, {"scaleY", 1}, {"y", 451}},
+      {.time = 0.8, .transition = engine::Ease::InCubic, .onComplete = [this] { logoMainIn(); }});
   tweens().add(blue_, {{"scaleY", scaleForHeight(*blue_, kHeight)}},
                {.time = 2.5, .transition = engine::Ease::OutCirc});
   if (auto& sound = PomvaleModel::getInstance().sound) sound->playMusic(PomvaleSound::BIG_WELCOME);
@@ -80,8 +84,9 @@ void FirstScreenMain::logoMainIn() {
   pomvaleLogo2_->y = pomvaleLogo1_->y + 125;
   pomvaleLogo2_->scaleX = pomvaleLogo2_->scaleY = 3;
   pomvaleLogo2_->rotation = -45;
-  tweens().add(pomvaleLogo2_, {{"scaleX", 1}, {"scaleY", 1}, {"alpha", 1}, {"rotation", 0}},
-               {.time = 0.2, .transition = engine::Ease::InCirc, .onComplete = [this] { logoSecondIn(); }});
+  tweens().add(
+      pomvaleLogo2_, {{"scaleX", 1}, {"scaleY", 1}, {"alpha", 1}, {"rotation", 0}},
+      {.time = 0.2, .transition = engine::Ease::InCirc, .onComplete = [this] { logoSecondIn(); }});
 }
 
 void FirstScreenMain::logoSecondIn() {
@@ -113,7 +118,9 @@ void FirstScreenMain::stepBar() {
   }
 }
 
-double FirstScreenMain::barStep(double random) { return roundHalfUp(random * 10 + 1); }
+double FirstScreenMain::barStep(double random) {
+  return roundHalfUp(random * 10 + 1);
+}
 
 void FirstScreenMain::progressOut() {
   const double sink[] = {1, 1.1, 1.2};
@@ -132,9 +139,11 @@ void FirstScreenMain::progressOut() {
 
 void FirstScreenMain::startButtonIn() {
   startSubs_ += startBott_->onPointer(engine::events::kPointerDown, [](engine::PointerEvent&) {
-    if (auto& sound = PomvaleModel::getInstance().sound) sound->playSound(PomvaleSound::USER_WAS_CLICK);
+    if (auto& sound = PomvaleModel::getInstance().sound)
+      sound->playSound(PomvaleSound::USER_WAS_CLICK);
   });
-  startSubs_ += startBott_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { startClicked(); });
+  startSubs_ += startBott_->onPointer(engine::events::kClick,
+                                      [this](engine::PointerEvent&) { startClicked(); });
 }
 
 void FirstScreenMain::startClicked() {
@@ -153,7 +162,8 @@ void FirstScreenMain::toDelete() {
   auto stopTweens = [](const std::shared_ptr<engine::Node>& n) {
     if (n) tweens().removeTweens(n);
   };
-  for (const auto& n : {blue_, progress_, pomvaleLogo1_, pomvaleLogo2_, pomvaleLogo3_, pomvaleLogo4_})
+  for (const auto& n :
+       {blue_, progress_, pomvaleLogo1_, pomvaleLogo2_, pomvaleLogo3_, pomvaleLogo4_})
     stopTweens(n);
   for (const auto& layer : fon_) stopTweens(layer);
   removeChildren();

@@ -33,7 +33,9 @@ VideoPlayer::VideoPlayer(VideoPlayerScreen& prevObj) : prevObj_(prevObj) {
 
 VideoPlayer::~VideoPlayer() = default;
 
-void VideoPlayer::onMetaData() { wasResize(); }
+void VideoPlayer::onMetaData() {
+  wasResize();
+}
 
 void VideoPlayer::wasResize() {
   constexpr double w = PomvaleModel::ORIGINAL_WIDTH, h = PomvaleModel::ORIGINAL_HEIGHT;

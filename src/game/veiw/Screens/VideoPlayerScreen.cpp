@@ -17,9 +17,11 @@ VideoPlayerScreen::VideoPlayerScreen() : playBotton_(createClip("videoPlayStartB
   playBotton_->mouseChildren = false;
   addChild(playBotton_);
   subs_ += playBotton_->onPointer(engine::events::kPointerDown, [](engine::PointerEvent&) {
-    if (auto& sound = PomvaleModel::getInstance().sound) sound->playSound(PomvaleSound::USER_WAS_CLICK);
+    if (auto& sound = PomvaleModel::getInstance().sound)
+      sound->playSound(PomvaleSound::USER_WAS_CLICK);
   });
-  subs_ += playBotton_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { play(); });
+  subs_ +=
+      playBotton_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { play(); });
 }
 
 VideoPlayerScreen::~VideoPlayerScreen() = default;
@@ -31,10 +33,12 @@ void VideoPlayerScreen::play() {
   bigButton_ = std::make_shared<engine::Shape>();
   bigButton_->name = "bigButton";
   bigButton_->graphics().beginFill(0x000000);
-  bigButton_->graphics().drawRect(0, 0, PomvaleModel::ORIGINAL_WIDTH / 2.0, PomvaleModel::ORIGINAL_HEIGHT / 2.0);
+  bigButton_->graphics().drawRect(0, 0, PomvaleModel::ORIGINAL_WIDTH / 2.0,
+                                  PomvaleModel::ORIGINAL_HEIGHT / 2.0);
   bigButton_->alpha = 0.3;
   addChild(bigButton_);
-  subs_ += bigButton_->onPointer(engine::events::kPointerDown, [this](engine::PointerEvent&) { bigButtonPress(); });
+  subs_ += bigButton_->onPointer(engine::events::kPointerDown,
+                                 [this](engine::PointerEvent&) { bigButtonPress(); });
 }
 
 void VideoPlayerScreen::bigButtonPress() {

@@ -83,7 +83,8 @@ void MapScreen::paintPark() {
   }
   if (!parkRedraw_.active())
     parkRedraw_ = engine::Context::current().clock().onFrame([this] {
-      if (auto* a = engine::Context::current().assets(); !a || a->pendingRasters() == 0) paintPark();
+      if (auto* a = engine::Context::current().assets(); !a || a->pendingRasters() == 0)
+        paintPark();
     });
 }
 
