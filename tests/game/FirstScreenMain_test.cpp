@@ -104,4 +104,13 @@ TEST_F(FirstScreenTest, VideoScreenWithoutTheFileLeavesByTheClosingArea) {
   EXPECT_FALSE(model().videoScreen);
 }
 
+TEST_F(FirstScreenTest, DebugLinesGoIntoTheHiddenTextField) {
+  startGame();
+  entry->addTxt("un");
+  entry->printData({{"a", 1}, {"b", "deux"}});
+  EXPECT_EQ(entry->debugText(), "\nun\nprintData {\"a\":1,\"b\":\"deux\"}\n  a:1\n  b:deux");
+  entry->cleartxt();
+  EXPECT_EQ(entry->debugText(), "");
+}
+
 }  // namespace

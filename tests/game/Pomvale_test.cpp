@@ -124,13 +124,4 @@ TEST_F(PomvaleTest, MapScreenCreatesTheClockOnceAndRaisesItAfterwards) {
   EXPECT_NE(model().gameTimer, clock);
 }
 
-TEST_F(PomvaleTest, DebugLinesGoIntoTheHiddenTextField) {
-  auto entry = startWeb(1600, 901);
-  entry->addTxt("un");
-  entry->printData({{"a", 1}, {"b", "deux"}});
-  // Without art the debug clip has no text field; nothing breaks.
-  EXPECT_EQ(entry->debugText(), "");
-  entry->cleartxt();
-}
-
 }  // namespace

@@ -29,6 +29,8 @@ class ScreensTest : public ModelTest {
         <rect data-name="bar" x="-360" y="-20" width="720" height="40" fill="#8c4"/></g>
       <g data-symbol="StartBottTempMC"><rect x="-160" y="-60" width="320" height="120" fill="#f6a33b"/></g>
       <g data-symbol="videoPlayStartBottMc"><circle r="100" fill="#f6a33b"/></g>
+      <g data-symbol="test_mc_mc"><text data-text="true" data-name="txt" x="0" y="0"
+        data-width="600" data-height="400" data-multiline="true" font-size="20"></text></g>
     </svg>)");
     ctx.setAssets(&art);
     sounds.addSound("click", 100);
