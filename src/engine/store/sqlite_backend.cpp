@@ -1,5 +1,7 @@
 #include "engine/store/sqlite_backend.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -169,8 +171,8 @@ DbHandle openConnection(const fs::path& file, SqliteSync sync, std::string& why)
   return nullptr;
 }
 
-// A read transaction left open on purpose: SQLite never starts the journal over while one
-// of ours still reads from it.
+// A read transaction left open on purpose: SQLite never starts the journal over while a
+// transaction still reads part of it.
 class JournalHold {
  public:
   explicit JournalHold(DbHandle db) : db_(std::move(db)) {}
@@ -191,6 +193,7 @@ class JournalHold {
     if (held_) queryFirst(db_.get(), "COMMIT");
     held_ = false;
   }
+  bool held() const { return held_; }
 
  private:
   DbHandle db_;
@@ -206,15 +209,15 @@ class JournalHold {
 // The journal is never started over during play. Reusing it from its first page needs a disk
 // sync before anything else (or a power cut could bring back pages already copied), and
 // SQLite makes the first flush after a complete checkpoint do that sync: a dropped frame
-// after every checkpoint. So one of two read transactions always holds on to the journal,
-// which then only grows, by about a page per flush (some 15 MB for an hour of play at one
-// flush a second). It goes away when the game quits, and a fresh one starts with the next load.
+// after every checkpoint. So one of two read transactions always holds on to part of the
+// journal, which then only grows, by about a page per flush (some 15 MB for an hour of play
+// at one flush a second). It goes away when the game quits; the next load starts a new one.
 class Checkpointer {
  public:
   // Opens the connections to the (already checked) save; nullptr and the reason when those
   // or the thread cannot be had.
   static std::unique_ptr<Checkpointer> start(const fs::path& file, SqliteSync sync,
-                                             std::string label, std::function<void()> afterEach,
+                                             std::string label, std::function<void()> answerEach,
                                              std::string& why) {
     DbHandle db = openConnection(file, sync, why);
     DbHandle first = db ? openConnection(file, sync, why) : nullptr;
@@ -223,7 +226,7 @@ class Checkpointer {
     try {
       return std::unique_ptr<Checkpointer>(new Checkpointer(std::move(db), std::move(first),
                                                             std::move(second), std::move(label),
-                                                            std::move(afterEach)));
+                                                            std::move(answerEach)));
     } catch (const std::exception& e) {
       why = e.what();
       return nullptr;
@@ -248,29 +251,36 @@ class Checkpointer {
   void request() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      requested_ = true;
+      ++requests_;
     }
     wake_.notify_one();
   }
 
  private:
   Checkpointer(DbHandle db, DbHandle first, DbHandle second, std::string label,
-               std::function<void()> afterEach)
+               std::function<void()> answerEach)
       : db_(std::move(db)),
         holds_{JournalHold(std::move(first)), JournalHold(std::move(second))},
         label_(std::move(label)),
-        afterEach_(std::move(afterEach)),
+        answerEach_(std::move(answerEach)),
         thread_([this] { run(); }) {}
 
   void run() {
+    // Woken by a flush, a thread of ordinary standing would take over the game's processor
+    // there and then; a batch thread waits for a free one.
+#ifdef SCHED_BATCH
+    const sched_param standing{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &standing);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return requested_ || stopping_; });
+      wake_.wait(lock, [this] { return requests_ > 0 || stopping_; });
       const bool last = stopping_;
-      requested_ = false;
+      // One copy answers every flush that asked since the last one.
+      const int answered = std::exchange(requests_, 0);
       lock.unlock();
       checkpoint(last);
-      if (afterEach_) afterEach_();
+      for (int i = 0; answerEach_ && i < answered; ++i) answerEach_();
       if (last) return;
       lock.lock();
     }
@@ -279,33 +289,48 @@ class Checkpointer {
   void checkpoint(bool last) {
     if (last) {
       for (JournalHold& hold : holds_) hold.release();
-    } else {
-      // The other transaction takes hold of the newest flush before this one lets go, so
-      // the journal is never free. Everything up to that flush can then be copied.
-      JournalHold& next = holds_[1 - current_];
-      if (next.take()) {
-        holds_[current_].release();
-        current_ = 1 - current_;
-      }
+      copy();
+      return;
     }
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Taken before anything is copied, the first hold always covers part of the journal. (A
+    // transaction that starts when the save file holds the whole journal reads the file
+    // alone, and does not keep the journal from starting over.)
+    if (!holds_[current_].held()) holds_[current_].take();
+    int journalPages = 0;
+    int copiedPages = 0;
+    if (!copy(&journalPages, &copiedPages) || copiedPages >= journalPages) return;
+    // Flushes came after the hold: move it up to the newest one (the other transaction takes
+    // hold before this one lets go, so the journal is never free), then copy them too.
+    JournalHold& next = holds_[1 - current_];
+    if (!next.take()) return;
+    holds_[current_].release();
+    current_ = 1 - current_;
+    copy();
+  }
+
+  // Copies into the save file every page of the journal up to the oldest flush a transaction
+  // still reads.
+  bool copy(int* journalPages = nullptr, int* copiedPages = nullptr) {
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             journalPages, copiedPages);
+    if (rc == SQLITE_OK) return true;
     // Busy: another copy of the game is checkpointing the same save; this copy waits for the
     // next request.
-    if (rc == SQLITE_OK || rc == SQLITE_BUSY) return;
-    std::cerr << label_
-              << " journal not copied into the save yet, will retry: " << sqlite3_errmsg(db_.get())
-              << '\n';
+    if (rc != SQLITE_BUSY) {
+      std::cerr << label_ << " journal not copied into the save yet, will retry: "
+                << sqlite3_errmsg(db_.get()) << '\n';
+    }
+    return false;
   }
 
   DbHandle db_;
   std::array<JournalHold, 2> holds_;
   int current_ = 0;
   const std::string label_;
-  const std::function<void()> afterEach_;
+  const std::function<void()> answerEach_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool requested_ = false;
+  int requests_ = 0;
   bool stopping_ = false;
   // Last, so it starts once everything it uses exists.
   std::thread thread_;
@@ -368,10 +393,18 @@ class SqliteBackend final : public StoreBackend {
     for (auto change = changes.begin(); rc == SQLITE_DONE && change != changes.end(); ++change) {
       if (change->value) {
         const std::string text = serializeStoreValue(*change->value);
-        StmtRun run(upsert_.get());
-        run.bind(1, change->key);
-        run.bind(2, text);
-        rc = run.step();
+        {
+          StmtRun run(update_.get());
+          run.bind(1, change->key);
+          run.bind(2, text);
+          rc = run.step();
+        }
+        if (rc == SQLITE_DONE && sqlite3_changes(db_.get()) == 0) {
+          StmtRun run(insert_.get());
+          run.bind(1, change->key);
+          run.bind(2, text);
+          rc = run.step();
+        }
       } else {
         StmtRun run(erase_.get());
         run.bind(1, change->key);
@@ -428,14 +461,14 @@ class SqliteBackend final : public StoreBackend {
     if (std::optional<OpenProblem> problem = readAll(db.get(), values)) return problem;
 
     // Prepared once for the store's life: keys and values only ever travel as parameters.
-    const std::array<std::pair<StmtHandle*, const char*>, 5> statements = {{
+    const std::array<std::pair<StmtHandle*, const char*>, 6> statements = {{
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        // An update in place: the row keeps its place and the key's index is left alone.
-        {&upsert_,
-         "INSERT INTO entries (key, value) VALUES (?1, ?2)"
-         " ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        // Most flushes change keys that exist: an update in place, which leaves the key's
+        // index alone, and an insert only when nothing was updated.
+        {&update_, "UPDATE entries SET value = ?2 WHERE key = ?1"},
+        {&insert_, "INSERT INTO entries (key, value) VALUES (?1, ?2)"},
         {&erase_, "DELETE FROM entries WHERE key = ?1"},
     }};
     for (const auto& [into, sql] : statements) {
@@ -465,9 +498,9 @@ class SqliteBackend final : public StoreBackend {
     queryFirst(db_.get(), ("PRAGMA user_version = " + std::to_string(version)).c_str());
   }
 
-  // Takes checkpoints off the game's thread. Should the second connection be refused, SQLite
-  // checkpoints during flushes as it does by default: the game hitches now and then but the
-  // journal cannot grow without end.
+  // Takes checkpoints off the game's thread. Should its connections or its thread be refused,
+  // SQLite checkpoints during flushes as it does by default: the game hitches now and then,
+  // but the save file still catches up with the journal.
   void startCheckpoints() {
     std::string why;
     checkpointer_ =
@@ -588,7 +621,8 @@ class SqliteBackend final : public StoreBackend {
     begin_.reset();
     commit_.reset();
     rollback_.reset();
-    upsert_.reset();
+    update_.reset();
+    insert_.reset();
     erase_.reset();
     db_.reset();
   }
@@ -606,7 +640,8 @@ class SqliteBackend final : public StoreBackend {
   StmtHandle begin_;
   StmtHandle commit_;
   StmtHandle rollback_;
-  StmtHandle upsert_;
+  StmtHandle update_;
+  StmtHandle insert_;
   StmtHandle erase_;
   std::unique_ptr<Checkpointer> checkpointer_;
 };

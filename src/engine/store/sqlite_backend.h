@@ -21,8 +21,9 @@ struct SqliteOptions {
   // syncs the disk less often.
   int checkpointAfterPages = 1000;
   // For whoever follows that copying (the store benchmark, tests): `checkpointAsked` runs
-  // inside the flush that asks for a copy, `checkpointDone` on the copying thread after
-  // each copy. Both must be quick and must not touch the store.
+  // inside the flush that asks for a copy, and `checkpointDone` once for each ask, on the
+  // copying thread, once the copy that answers it has run. Both must be quick and must not
+  // touch the store.
   std::function<void()> checkpointAsked;
   std::function<void()> checkpointDone;
 };

@@ -155,8 +155,6 @@ void appendValue(std::string& out, const Value& value) {
 
 std::string serializeStoreValue(const Value& value) {
   std::string text;
-  // Enough for the animals' needs in one go.
-  //RESERVE
   appendValue(text, value);
   return text;
 }

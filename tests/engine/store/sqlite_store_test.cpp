@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -7,17 +8,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -294,6 +300,146 @@ TEST_F(SqliteStoreTest, ASaveLockedByAnotherCopyOfTheGameIsNotSetAside) {
   EXPECT_EQ(restart().values(), (StoreValues{{"pseudo", "Lou"}}));
 }
 
+TEST_F(SqliteStoreTest, SavesWithTheEarlierTableShapeStillLoadAndSave) {
+  fs::create_directories(dataDir());
+  tamper(file(),
+         "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO entries VALUES ('nickName', '\"Zoé\"')");
+  LocalStore& store = restart();
+  EXPECT_EQ(store.values(), (StoreValues{{"nickName", "Zoé"}}));
+  store.set("gameMax", 3);
+  store.set("nickName", "Lou");
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(restart().values(), (StoreValues{{"gameMax", 3}, {"nickName", "Lou"}}));
+  EXPECT_TRUE(setAside().empty());
+}
+
+// ---- Copying the journal into the save, away from the game's thread ---------------------
+
+// Follows the store's background checkpoints. Waiting on it is a watchdog, not a timing:
+// the test goes on as soon as the checkpoint thread reports.
+class CheckpointLog {
+ public:
+  SqliteOptions options(int afterPages) {
+    SqliteOptions options;
+    options.checkpointAfterPages = afterPages;
+    options.checkpointAsked = [this] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++asked_;
+      askedOn_.insert(std::this_thread::get_id());
+    };
+    options.checkpointDone = [this] {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++done_;
+        doneOn_.insert(std::this_thread::get_id());
+      }
+      changed_.notify_all();
+    };
+    return options;
+  }
+
+  int asked() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return asked_;
+  }
+  int done() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+  }
+  bool waitUntilDone(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return done_ >= count; });
+  }
+  std::set<std::thread::id> askedOn() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return askedOn_;
+  }
+  std::set<std::thread::id> doneOn() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return doneOn_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int asked_ = 0;
+  int done_ = 0;
+  std::set<std::thread::id> askedOn_;
+  std::set<std::thread::id> doneOn_;
+};
+
+class CheckpointTest : public SqliteStoreTest {
+ protected:
+  // The store's thread reports to the log until the store closes.
+  ~CheckpointTest() override { quit(); }
+
+  LocalStore& start(int checkpointAfterPages) {
+    registry_ = std::make_unique<StoreRegistry>(
+        sqliteBackendFactory(dataDir(), log_.options(checkpointAfterPages)));
+    return registry_->open("PomvaleNew11");
+  }
+
+  // What the save file holds on its own, without its journal.
+  StoreValues saveFileAlone() {
+    const fs::path copyDir = tmp_.path() / "copie";
+    fs::remove_all(copyDir);
+    fs::create_directories(copyDir);
+    fs::copy_file(file(), sqliteStoreFile(copyDir, "PomvaleNew11"));
+    StoreRegistry copy(sqliteBackendFactory(copyDir));
+    return copy.open("PomvaleNew11").values();
+  }
+
+  std::uintmax_t journalSize() const { return fs::file_size(file().string() + "-wal"); }
+
+  CheckpointLog log_;
+};
+
+TEST_F(CheckpointTest, RunsOffTheGameThreadOnceTheJournalGrewAndNeverRestartsIt) {
+  LocalStore& store = start(4);
+  // Opening a new save may already ask for one.
+  const int askedAtStart = log_.asked();
+  int flushes = 0;
+  while (log_.asked() == askedAtStart) {
+    ASSERT_LT(flushes, 50) << "no checkpoint asked for";
+    ++flushes;
+    store.set("gameTimeInSeconds", 108000 + flushes);
+    store.set("ArObjStates", std::string(3000, static_cast<char>('a' + flushes % 26)));
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_GT(flushes, 1) << "a checkpoint before the journal grew by 4 pages";
+  ASSERT_TRUE(log_.waitUntilDone(askedAtStart + 1));
+  EXPECT_EQ(log_.askedOn(), std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(log_.doneOn().count(std::this_thread::get_id()), 0u);
+  EXPECT_EQ(saveFileAlone(), store.values());
+
+  // Starting the journal over would make this flush wait for the disk: it goes on at the end.
+  const std::uintmax_t before = journalSize();
+  store.set("gameTimeInSeconds", 0);
+  ASSERT_TRUE(store.flush());
+  EXPECT_GT(journalSize(), before);
+}
+
+TEST_F(CheckpointTest, QuittingCopiesEverythingIntoTheSaveFile) {
+  LocalStore& store = start(1000000);
+  for (int i = 0; i < 20; ++i) {
+    store.set("gameTimeInSeconds", 108000 + i);
+    store.set("nickName", "Zoé " + std::to_string(i));
+    ASSERT_TRUE(store.flush());
+  }
+  const StoreValues flushed = store.values();
+  // Someone else still has the save open (a second copy of the game), so SQLite leaves the
+  // journal as it is when the store closes: only the store's last checkpoint copies it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM entries", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  quit();
+  EXPECT_EQ(log_.asked(), 0);
+  EXPECT_EQ(saveFileAlone(), flushed);
+  sqlite3_close(other);
+}
+
 // ---- Killing the game in the middle of saving --------------------------------------------
 
 // A game-like state fully determined by its flush number, so any mix of two flushes shows.
@@ -344,9 +490,118 @@ bool readAck(int fd, std::int64_t& ack) {
   return true;
 }
 
-[[noreturn]] void flushUntilKilled(const fs::path& dataDir, int ackFd) {
-  StoreRegistry registry(sqliteBackendFactory(dataDir));
+// Kills the game in the middle of a checkpoint: at a chosen page copied into the save file.
+// Only a checkpoint ever writes the save file itself (a flush appends to its journal), and
+// never on the game's thread. Installed in the child only, as SQLite's default file layer.
+namespace copykill {
+
+constexpr std::int64_t kKilledWhileCopying = -1;
+
+std::atomic<int> pagesLeft{0};
+int markerFd = -1;
+pthread_t gameThread;
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs watching;
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;
+  bool saveFile;
+};
+
+sqlite3_file* realOf(sqlite3_file* file) {
+  return reinterpret_cast<File*>(file)->real;
+}
+
+int writeWatched(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+  if (reinterpret_cast<File*>(file)->saveFile && pagesLeft > 0) {
+    if (pthread_equal(pthread_self(), gameThread)) _exit(5);  // a flush copied pages itself
+    if (--pagesLeft == 0) {
+      if (write(markerFd, &kKilledWhileCopying, sizeof kKilledWhileCopying) < 0) _exit(6);
+      raise(SIGKILL);
+    }
+  }
+  return realOf(file)->pMethods->xWrite(realOf(file), data, amount, offset);
+}
+
+// Everything else goes straight to the real file.
+const sqlite3_io_methods kMethods = {
+    3,
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); },
+    [](sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
+      return realOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
+    },
+    writeWatched,
+    [](sqlite3_file* f, sqlite3_int64 size) {
+      return realOf(f)->pMethods->xTruncate(realOf(f), size);
+    },
+    [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) {
+      return realOf(f)->pMethods->xFileSize(realOf(f), size);
+    },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
+    [](sqlite3_file* f, int* out) {
+      return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+    },
+    [](sqlite3_file* f, int op, void* arg) {
+      return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+    },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+      return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+      return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); },
+    [](sqlite3_file* f, int remove) { return realOf(f)->pMethods->xShmUnmap(realOf(f), remove); },
+    [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+      return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
+      return realOf(f)->pMethods->xUnfetch(realOf(f), offset, page);
+    },
+};
+
+int openWatched(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  auto* watched = reinterpret_cast<File*>(file);
+  watched->real = reinterpret_cast<sqlite3_file*>(watched + 1);
+  watched->saveFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+  const int rc = real->xOpen(real, name, watched->real, flags, outFlags);
+  file->pMethods = watched->real->pMethods ? &kMethods : nullptr;
+  return rc;
+}
+
+void install() {
+  real = sqlite3_vfs_find(nullptr);
+  watching = *real;
+  watching.zName = "copykill";
+  watching.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+  watching.xOpen = openWatched;
+  sqlite3_vfs_register(&watching, /*makeDflt=*/1);
+}
+
+// From now on, dies at the `page`-th page a checkpoint copies into a save file.
+void arm(int page, int fd) {
+  markerFd = fd;
+  gameThread = pthread_self();
+  pagesLeft = page;
+}
+
+}  // namespace copykill
+
+// Copies the journal into the save every few pages, so checkpoints run all the time.
+constexpr int kCheckpointAfterPages = 3;
+
+[[noreturn]] void flushUntilKilled(const fs::path& dataDir, int ackFd, int killAtCopiedPage) {
+  if (killAtCopiedPage > 0) copykill::install();
+  SqliteOptions options;
+  options.checkpointAfterPages = kCheckpointAfterPages;
+  StoreRegistry registry(sqliteBackendFactory(dataDir, options));
   LocalStore& store = registry.open("PomvaleNew11");
+  if (killAtCopiedPage > 0) copykill::arm(killAtCopiedPage, ackFd);
   const Value* counter = store.get("flushNumber");
   std::int64_t n = counter ? counter->get<std::int64_t>() : 0;
   for (;;) {
@@ -356,41 +611,58 @@ bool readAck(int fd, std::int64_t& ack) {
   }
 }
 
+// Even rounds kill the game from outside after a seeded number of flushes, while its
+// checkpoints run alongside; odd rounds kill it from inside a checkpoint, at a seeded page
+// of the copy into the save file.
 TEST_F(SqliteStoreTest, AKilledGameLeavesExactlyTheLastFlushOrTheOneAfter) {
   Random random(20240611);
   std::int64_t acknowledged = 0;
-  for (int round = 0; round < 30; ++round) {
+  int killedWhileCopying = 0;
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
     quit();  // A connection must never cross a fork.
+    const bool fromInside = round % 2 == 1;
+    const int killAtCopiedPage = fromInside ? 1 + static_cast<int>(random.next() * 12) : 0;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      flushUntilKilled(dataDir(), fds[1]);
+      flushUntilKilled(dataDir(), fds[1], killAtCopiedPage);
     }
     close(fds[1]);
 
-    // Kill after a seeded number of acknowledged flushes; the child is busy with the next
-    // one by then, often in the middle of its commit. Zero kills it while it opens the save.
-    const int flushesBeforeKill = static_cast<int>(std::floor(random.next() * 40));
+    // From outside: the child is busy with the next flush by then, often in the middle of
+    // its commit. Zero kills it while it opens the save. From inside: however long the
+    // child needs to copy that many pages, within a bound.
+    const int flushesBeforeKill =
+        fromInside ? 5000 : static_cast<int>(std::floor(random.next() * 40));
     bool alive = true;
-    for (int i = 0; i < flushesBeforeKill && alive; ++i) {
+    bool sawCopyKill = false;
+    auto take = [&](std::int64_t ack) {
+      if (ack == copykill::kKilledWhileCopying) {
+        sawCopyKill = true;
+        return;
+      }
+      EXPECT_EQ(ack, acknowledged + 1);
+      acknowledged = ack;
+    };
+    for (int i = 0; i < flushesBeforeKill && alive && !sawCopyKill; ++i) {
       std::int64_t ack = 0;
       alive = readAck(fds[0], ack);
-      if (alive) {
-        EXPECT_EQ(ack, acknowledged + 1);
-        acknowledged = ack;
-      }
+      if (alive) take(ack);
     }
     kill(child, SIGKILL);
-    for (std::int64_t ack = 0; readAck(fds[0], ack);) acknowledged = ack;
+    for (std::int64_t ack = 0; readAck(fds[0], ack);) take(ack);
     close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped on its own, status " << status;
-    ASSERT_TRUE(alive) << "the child stopped acknowledging flushes";
+    ASSERT_TRUE(alive || sawCopyKill) << "the child stopped acknowledging flushes";
+    ASSERT_EQ(sawCopyKill, fromInside) << "no checkpoint copied " << killAtCopiedPage << " pages";
+    killedWhileCopying += sawCopyKill;
 
     const std::int64_t onDisk = checkedFlushNumber(restart());
     ASSERT_FALSE(HasFailure()) << "after kill " << round;
@@ -399,6 +671,7 @@ TEST_F(SqliteStoreTest, AKilledGameLeavesExactlyTheLastFlushOrTheOneAfter) {
     ASSERT_TRUE(setAside().empty()) << "a kill damaged the save";
     acknowledged = onDisk;
   }
+  EXPECT_EQ(killedWhileCopying, kRounds / 2);
   EXPECT_GT(acknowledged, 100);
 }
 
