@@ -15,6 +15,7 @@
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
+#include "game/veiw/games/MiniGamesAlone.h"
 #include "platform/desktop/art/rsvg_rasterizer.h"
 #include "platform/desktop/audio/mixer_sound_service.h"
 #include "platform/desktop/desktop_window.h"
@@ -56,7 +57,8 @@ void buildScene(app::Runtime& runtime, const app::Options& options, Host& host) 
                                "Desktop",
                                &host.deactivated,
                                &host.applicationKeyDown,
-                               host.quit};
+                               host.quit,
+                               options.miniGame};
   if (options.soundVol) game::PomvaleModel::getInstance().soundVol = *options.soundVol;
   std::shared_ptr<engine::Node> entry;
   if (options.webEntry)
@@ -205,6 +207,12 @@ int main(int argc, char** argv) {
   const auto options = app::parseOptions(argc, argv, error);
   if (!options) {
     std::cerr << "pomvale: " << error << '\n' << app::usage();
+    return 2;
+  }
+  if (!options->miniGame.empty() && !game::isMiniGameAlone(options->miniGame)) {
+    std::cerr << "pomvale: no mini-game '" << options->miniGame << "'; there are:";
+    for (const auto& game : game::miniGamesAlone()) std::cerr << ' ' << game.name;
+    std::cerr << '\n';
     return 2;
   }
   return options->headless ? runHeadless(*options) : runDesktop(*options);

@@ -28,7 +28,7 @@ bool parseSize(std::string_view text, int& w, int& h) {
 std::string usage() {
   return "usage: pomvale [--headless] [--script FILE] [--window WxH] [--fullscreen]\n"
          "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry]\n              "
-         " [--sound-vol 0..100] [--demo]\n";
+         " [--sound-vol 0..100] [--demo] [--mini-game NAME]\n";
 }
 
 std::string defaultDataDir() {
@@ -70,6 +70,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.soundVol = static_cast<std::uint32_t>(volume);
     } else if (arg == "--demo") {
       o.demo = true;
+    } else if (arg == "--mini-game") {
+      const char* v = value("a mini-game's name");
+      if (!v) return std::nullopt;
+      o.miniGame = v;
     } else if (arg == "--script") {
       const char* v = value("a scenario file");
       if (!v) return std::nullopt;

@@ -22,6 +22,8 @@ struct Options {
   std::optional<std::uint32_t> soundVol;
   // The engine's own demo scene instead of the game.
   bool demo = false;
+  // One mini-game alone on the canvas, as the hub hosts it.
+  std::string miniGame;
 };
 
 // Parses the command line. On a mistake returns nothing and sets `error`.

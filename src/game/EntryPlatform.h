@@ -23,6 +23,9 @@ struct EntryPlatform {
   engine::Signal<const std::string&>* applicationKeyDown = nullptr;
   // Ends the application.
   std::function<void()> quit;
+  // Opens this mini-game alone on the canvas instead of the first screen
+  // (empty: the whole game).
+  std::string miniGame;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
+#include "game/veiw/games/MiniGamesAlone.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -163,6 +164,14 @@ void Pomvale::run() {
   model.screenBase = std::make_shared<ScreenBase>();
   model.screenBase->name = "screenBase";
   mainCont->addChild(model.screenBase);
+  if (!platform_.miniGame.empty()) {
+    // One mini-game alone, for play and tests: no first screen, no clock.
+    if ((miniGameAlone_ = createMiniGameAlone(platform_.miniGame))) {
+      miniGameAlone_->name = "miniGame";
+      mainCont->addChild(miniGameAlone_);
+    }
+    return;
+  }
   model.firstScreen = std::make_shared<FirstScreenMain>();
   model.screenBase->addChild(model.firstScreen);
   model.firstScreen->toCreate();

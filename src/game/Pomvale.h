@@ -17,6 +17,7 @@
 namespace game {
 
 class PomvaleModel;
+class MiniGameAlone;
 
 // The root of the game's display tree and the conductor of the whole game:
 // it restores the save, scales the 1600 x 901 canvas to the window and moves
@@ -82,6 +83,7 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   std::unique_ptr<engine::Timer> sizeTimer_;
   engine::Subscription sizeTimerDone_;
   std::vector<std::shared_ptr<engine::Bitmap>> bars_;
+  std::shared_ptr<MiniGameAlone> miniGameAlone_;  // --mini-game only
 };
 
 }  // namespace game
