@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/data_paths.h"
 #include "app/demo_scene.h"
 #include "app/options.h"
 #include "app/runtime.h"
@@ -223,6 +224,17 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "pomvale: " << error << '\n' << app::usage();
     return 2;
+  }
+  if (options->help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (options->version) {
+    const auto& data = app::dataPaths();
+    std::cout << "pomvale " << POMVALE_VERSION << '\n'
+              << "data: " << (data.installed.empty() ? data.art + " (build tree)" : data.installed)
+              << '\n';
+    return 0;
   }
   if (!options->miniGame.empty() && !game::isMiniGameAlone(options->miniGame)) {
     std::cerr << "pomvale: no mini-game '" << options->miniGame << "'; there are:";
