@@ -6,9 +6,11 @@
 namespace game::match3 {
 
 namespace {
-constexpr double kFlashGapMs = 200;     // between the two flashes of one blink
-constexpr double kBlinkPauseMs = 2000;  // between two blinks
-constexpr double kSquashFlat = 2.5;     // the squashed picture lies 60 / 2.5 below the top
+// A blink is two flashes 200 ms apart, then 2000 ms of rest: flashes fall on
+// the 200 ms steps 0 and 1 of every 11.
+constexpr double kFlashGapMs = 200;
+constexpr int kStepsPerBlink = 11;
+constexpr double kSquashFlat = 2.5;  // the squashed picture lies 60 / 2.5 below the top
 }  // namespace
 
 GameSliceDomino::GameSliceDomino(unsigned kind)
@@ -54,8 +56,7 @@ void GameSliceDomino::toLight(bool on) {
   podl_->toLight(true);
   timer_ = std::make_unique<engine::Timer>(kFlashGapMs);
   timerTick_ = timer_->onTick([this] {
-    podl_->toLight(true);
-    timer_->setDelay(timer_->delay() == kFlashGapMs ? kBlinkPauseMs : kFlashGapMs);
+    if (timer_->currentCount() % kStepsPerBlink <= 1) podl_->toLight(true);
   });
   timer_->start();
 }
