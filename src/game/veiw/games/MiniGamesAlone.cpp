@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game/veiw/games/MatchThreeAlone.h"
+
 namespace game {
 
 const std::vector<MiniGameEntry>& miniGamesAlone() {
   static const std::vector<MiniGameEntry> table = {
-      // {"match-three", &createMatchThreeAlone},
+      {"match-three", &createMatchThreeAlone},
       // {"cards", &createCardsAlone},
       // {"knock-down", &createKnockDownAlone},
   };
