@@ -63,19 +63,21 @@ void GuessChordAlone::showFinishedPicture() {
   auto& model = GuessChordModel::getInstance();
   picture_ = std::make_shared<engine::Bitmap>(model.slicePic);
   picture_->name = "finishedPicture";
-  picture_->buttonMode = true;
+  picture_->mouseEnabled = false;  // a tap anywhere on the board deals again
   picture_->alpha = 0;
   host_->addChild(picture_);
   tweens().add(picture_, {{"alpha", 1}},
                {.time = PICTURE_FADE_IN, .transition = engine::Ease::OutQuad, .onComplete = [this] {
-                  pictureTap_ = picture_->onPointer(engine::events::kClick,
-                                                    [this](engine::PointerEvent&) { deal(); });
+                  host_->buttonMode = true;
+                  pictureTap_ = host_->onPointer(engine::events::kClick,
+                                                 [this](engine::PointerEvent&) { deal(); });
                 }});
 }
 
 void GuessChordAlone::dropBoard() {
   subs_.clear();
   pictureTap_.reset();
+  host_->buttonMode = false;
   if (picture_) {
     tweens().removeTweens(picture_);
     host_->removeChild(picture_.get());
