@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "game/veiw/games/MatchThreeAlone.h"
+#include "game/veiw/games/guess/guessChord/GuessChordAlone.h"
 
 namespace game {
 
 const std::vector<MiniGameEntry>& miniGamesAlone() {
   static const std::vector<MiniGameEntry> table = {
       {"match-three", &createMatchThreeAlone},
-      // {"cards", &createCardsAlone},
+      {"cards", &createCardsAlone},
       // {"knock-down", &createKnockDownAlone},
   };
   return table;
