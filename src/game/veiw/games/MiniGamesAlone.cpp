@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "game/veiw/games/KnockDownAlone.h"
+
 namespace game {
 
 const std::vector<MiniGameEntry>& miniGamesAlone() {
   static const std::vector<MiniGameEntry> table = {
       // {"match-three", &createMatchThreeAlone},
       // {"cards", &createCardsAlone},
-      // {"knock-down", &createKnockDownAlone},
+      {"knock-down", &createKnockDownAlone},
   };
   return table;
 }
