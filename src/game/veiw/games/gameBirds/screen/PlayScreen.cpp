@@ -102,6 +102,9 @@ PlayScreen::PlayScreen() : mc_(createClip("PlayScreen")) {
   world_->SetContactListener(&contacts_);
   buildSling();
   placePouchAtRest();
+  const engine::Point rest = pouchRest();
+  ballMc_->x = rest.x;
+  ballMc_->y = rest.y;
 }
 
 PlayScreen::~PlayScreen() {
@@ -355,7 +358,7 @@ void PlayScreen::pullThread(engine::Point pointer) {
 
 void PlayScreen::throwBall() {
   if (!forceVec_) return;
-  playEffect("BallThrowSound", std::hypot(forceVec_->x, forceVec_->y) / kThrowVolumeDivider);
+  playEffect("BallThrowSound", throwVolume(*forceVec_));
 
   ball_.record = std::make_unique<PhysicsUserData>(PhysicsUserData::TYPE_BALL, ballMc_);
   b2BodyDef def;
@@ -384,6 +387,10 @@ void PlayScreen::throwBall() {
   seat_->gotoAndStop(1);
   drawThreads();
   trails_.emplace_back();
+}
+
+double PlayScreen::throwVolume(engine::Point force) {
+  return std::hypot(force.x, force.y) / kThrowVolumeDivider;
 }
 
 engine::Point PlayScreen::pouchRest() const {

@@ -75,6 +75,9 @@ class PlayScreen : public engine::Node {
   // Where the pouch rests and the ball waits in it.
   engine::Point pouchRest() const;
 
+  // The whoosh grows with the pull: 1.4 at a full one (the player keeps it at 1).
+  static double throwVolume(engine::Point force);
+
   // The frame tick's work: one world step and everything that follows it.
   void update();
 
