@@ -42,6 +42,34 @@ class KnockDownTest : public EngineTest {
         <rect data-frame="2-5" x="-15" y="-15" width="30" height="30"/></g>
       <g data-symbol="Platform"><rect x="-50" y="-9" width="100" height="18"/></g>
       <g data-symbol="BallTrailDot"><circle r="2"/></g>
+      <g data-symbol="KnockDownGameMC"><rect width="800" height="400"/>
+        <g data-name="background"/><g data-name="screenHolder"/></g>
+      <g data-symbol="Cloud" data-autoplay="false"><rect data-frame="1" width="100" height="40"/>
+        <rect data-frame="2-5" width="80" height="40"/></g>
+      <g data-symbol="Bird"><rect data-frame="1" width="30" height="10"/><rect data-frame="2-24" width="30" height="12"/></g>
+      <g data-symbol="splashBitm" data-size="800 400"><rect width="800" height="400" fill="#8cf"/></g>
+      <g id="ScreenButtonKAV" data-symbol="ScreenButtonKAV">
+        <rect data-name="podl" width="258" height="56" opacity="0.5"/>
+        <text data-text="true" data-name="label" x="0" y="10" data-width="258" data-height="40"></text></g>
+      <g data-symbol="StartScreen"><use data-name="btnPlay" href="#ScreenButtonKAV" x="271" y="310"/>
+        <use data-name="btnHowtoPlay" href="#ScreenButtonKAV" x="271" y="200"/></g>
+      <g data-symbol="InstructionScreen"><use data-name="btnPlay" href="#ScreenButtonKAV" x="121" y="310"/>
+        <use data-name="btnMainMenu" href="#ScreenButtonKAV" x="414" y="310"/></g>
+      <g data-symbol="LevelScreen"><g data-name="thumbHolder"/></g>
+      <g data-symbol="LevelThumb"><rect width="50" height="50"/>
+        <text data-text="true" data-name="txtLabel" x="0" y="8" data-width="50" data-height="36"></text></g>
+      <g data-symbol="LevelOverScreen" data-autoplay="false"><rect data-frame="1" width="800" height="400"/>
+        <text data-text="true" data-name="txtLevel" x="0" y="38" data-width="800" data-height="36"></text>
+        <text data-text="true" data-name="txtMessage" x="0" y="70" data-width="800" data-height="48"></text>
+        <g data-name="score" transform="translate(330 140)">
+          <text data-text="true" data-name="txtScore" x="0" y="0" data-width="140" data-height="80">0</text></g>
+        <g data-name="highScore" transform="translate(700 6)">
+          <text data-text="true" data-name="txtHighScore" x="0" y="0" data-width="80" data-height="34">0</text></g>
+        <use data-name="btnRestartLevel" href="#ScreenButtonKAV" x="121" y="310"/>
+        <use data-name="btnNextLevel" href="#ScreenButtonKAV" x="271" y="310"/>
+        <use data-name="btnSelectLevel" href="#ScreenButtonKAV" x="0" y="310"/>
+        <use data-name="btnMainMenu" href="#ScreenButtonKAV" x="414" y="310"/>
+        <use data-name="btnAgainLevel" href="#ScreenButtonKAV" x="0" y="310"/></g>
     </svg>)svg");
     ctx.setAssets(&art);
     for (const char* s :
@@ -63,6 +91,10 @@ class KnockDownTest : public EngineTest {
   }
   void waitMs(double ms) {
     for (double left = ms; left > 0; left -= 10) clock().advance(std::min(left, 10.0));
+  }
+  // A click on a node, wherever it is.
+  static void click(const std::shared_ptr<engine::Node>& node) {
+    node->dispatch(engine::PointerEvent(engine::events::kClick, {}, false));
   }
   int playsOf(const std::string& symbol) const {
     int n = 0;
