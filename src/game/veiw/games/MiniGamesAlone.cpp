@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/veiw/games/KnockDownAlone.h"
 #include "game/veiw/games/MatchThreeAlone.h"
 #include "game/veiw/games/guess/guessChord/GuessChordAlone.h"
 
@@ -11,7 +12,7 @@ const std::vector<MiniGameEntry>& miniGamesAlone() {
   static const std::vector<MiniGameEntry> table = {
       {"match-three", &createMatchThreeAlone},
       {"cards", &createCardsAlone},
-      // {"knock-down", &createKnockDownAlone},
+      {"knock-down", &createKnockDownAlone},
   };
   return table;
 }
