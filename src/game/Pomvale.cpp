@@ -12,6 +12,7 @@
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
+#include "game/veiw/GameBody.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
@@ -189,6 +190,13 @@ void Pomvale::showMap() {
   if (model.screenBase) model.screenBase->addChild(model.map);
 }
 
+void Pomvale::tearDownCareScene() {
+  auto& model = PomvaleModel::getInstance();
+  auto scene = std::dynamic_pointer_cast<GameBody>(model.gameBody);
+  tearDown(scene);
+  model.gameBody.reset();
+}
+
 void Pomvale::createGameTimerOrRaiseIt() {
   auto& model = PomvaleModel::getInstance();
   if (!model.gameTimer) {
@@ -220,13 +228,20 @@ void Pomvale::screenReady(const std::string& screen) {
   } else if (screen == PomvaleModel::MAP_SCREEN) {
     tearDown(model.map);
     if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
+    auto scene = std::make_shared<GameBody>();
+    mainCont->addChild(scene);
+    model.gameBody = scene;
     createGameTimerOrRaiseIt();
+  } else if (screen == PomvaleModel::ANIMAL_ACTION_SCREEN) {
+    tearDownCareScene();
+    showMap();
   } else if (screen == PomvaleModel::QUEES_ANSWERS) {
     if (auto timer = model.gameTimer) {
       timer->toPause(true);
       mainCont->removeChild(timer.get());
       model.gameTimer.reset();
     }
+    tearDownCareScene();
     tearDown(model.map);
     showAnimalChoice(/*forNew=*/true);
   }

@@ -74,6 +74,7 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void addBar(double x, double y, double width, double height);
   void createGameTimerOrRaiseIt();
   void showMap();
+  void tearDownCareScene();
   void showAnimalChoice(bool forNew);
 
   EntryPlatform platform_;

@@ -1,0 +1,91 @@
+#include "game/veiw/GameBody.h"
+
+#include "engine/core/context.h"
+#include "game/GameAssets.h"
+#include "game/NodeSize.h"
+#include "game/PomvaleModel.h"
+#include "game/veiw/AloneAnimal.h"
+#include "game/veiw/AloneAnimalArray.h"
+#include "game/veiw/AloneAnimalFon.h"
+#include "game/veiw/AnimalHead.h"
+
+namespace game {
+
+GameBody::GameBody() {
+  name = "gameBody";
+  auto& model = PomvaleModel::getInstance();
+  retirePartsOfLastScene();
+
+  fon = createClip("mainBlueFon");
+  fon->name = "fon";
+  fon->scaleX = scaleForWidth(*fon, PomvaleModel::ORIGINAL_WIDTH);
+  fon->scaleY = scaleForHeight(*fon, PomvaleModel::ORIGINAL_HEIGHT);
+  fon->mouseEnabled = false;
+  addChild(fon);
+
+  model.AMINAL_CURRENT_TYPE = AloneAnimal::ANIMAL_HIPPO;
+  model.AMINAL_CURRENT_POZE = AloneAnimal::ANIMAL_POSE_USIAL;
+  auto roster = std::make_shared<AloneAnimalArray>();
+  model.arAnimals = roster;
+  model.aloneAnimalFon = std::make_shared<AloneAnimalFon>();
+  model.aloneAnimalFon->toCreate();
+  addChild(model.aloneAnimalFon);
+  addChild(roster);
+
+  inspection_ = engine::Context::current().inspector().add("careScene", &GameBody::inspectorView);
+}
+
+GameBody::~GameBody() = default;
+
+void GameBody::retirePartsOfLastScene() {
+  auto& model = PomvaleModel::getInstance();
+  if (auto old = std::dynamic_pointer_cast<AloneAnimalArray>(model.arAnimals)) old->toDelete();
+  if (model.aloneAnimalFon) model.aloneAnimalFon->toDelete();
+  model.arAnimals.reset();
+  model.aloneAnimalFon.reset();
+}
+
+std::shared_ptr<AloneAnimalArray> GameBody::roster() const {
+  return std::dynamic_pointer_cast<AloneAnimalArray>(PomvaleModel::getInstance().arAnimals);
+}
+
+void GameBody::fonCreateReay() {
+  if (auto r = roster()) r->toCreateNewAnimalPoze();
+}
+
+void GameBody::toNewPoze() {
+  if (auto r = roster()) r->toCreateNewAnimalPoze();
+}
+
+void GameBody::timeHasCome(const std::string& kind) {
+  (void)kind;  // a due meal shows through the menu's feed button
+}
+
+void GameBody::toDelete() {
+  inspection_.reset();
+}
+
+nlohmann::json GameBody::inspectorView() {
+  const auto& model = PomvaleModel::getInstance();
+  nlohmann::json figure;  // null while no figure stands
+  auto roster = std::dynamic_pointer_cast<AloneAnimalArray>(model.arAnimals);
+  if (auto f = roster ? roster->liveFigure() : nullptr) {
+    figure = {{"num", f->num},
+              {"poseType", f->poseType},
+              {"clip", f->clipSymbol()},
+              {"entering", f->entering()},
+              {"leaving", f->reported()},
+              {"visible", f->animalMc && f->animalMc->visible},
+              {"tint", f->animalMc ? f->animalMc->colorTransform.redOffset : 0.0}};
+    if (auto head = model.animalHead; head && head->clip())
+      figure["headFrame"] = head->clip()->currentFrame();
+  }
+  return {{"animal", model.curentAnimalNow},
+          {"pose", model.AMINAL_CURRENT_POZE},
+          {"background", model.aloneAnimalFon ? model.aloneAnimalFon->picture() : ""},
+          {"backgroundAppeared", model.aloneAnimalFon && model.aloneAnimalFon->appeared()},
+          {"pairs", roster ? roster->arAnimals.size() : 0},
+          {"figure", figure}};
+}
+
+}  // namespace game
