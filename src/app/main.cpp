@@ -122,10 +122,11 @@ int runHeadless(const app::Options& options) {
   // so what the game draws into pixel buffers (the map's park) is drawn too.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures = scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(),
-                                                     [](const app::Step& s) {
-                                                       return s.kind == app::Step::Kind::Screenshot;
-                                                     });
+  const bool takesPictures =
+      scenario &&
+      std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
+        return s.kind == app::Step::Kind::Screenshot || s.kind == app::Step::Kind::Frames;
+      });
   if (takesPictures) {
     try {
       offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
@@ -151,9 +152,23 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
+    // A timed frame as the desktop loop plays it: the clock, sound ends and
+    // late art, then the picture drawn to its end.
+    auto drawFrame = [&](std::int64_t frameUs, std::string& why) {
+      if (!offscreen) {
+        why = noRenderer;
+        return false;
+      }
+      runtime.clock().advanceUs(frameUs);
+      if (auto* sounds = runtime.sounds()) sounds->pump();
+      runtime.assets().poll();
+      offscreen->render(runtime.stage());
+      offscreen->finish();
+      return true;
+    };
     app::ScenarioTarget target{runtime.stage(), runtime.clock(),
                                [&](const std::string& label) { return runtime.dump(label); },
-                               screenshot};
+                               screenshot, drawFrame};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';

@@ -74,8 +74,21 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void addBar(double x, double y, double width, double height);
   void createGameTimerOrRaiseIt();
   void showMap();
-  void tearDownCareScene();
   void showAnimalChoice(bool forNew);
+
+  // The screen flow, one row per identifier (Pomvale.cpp's kFlow).
+  struct Transition {
+    const char* screen;
+    void (Pomvale::*steps)();
+  };
+  static const Transition kFlow[];
+  void fromFirstScreenToVideo();
+  void fromVideoToAnimalChoice();
+  void fromAnimalChoiceToMap();
+  void fromMapToCareScene();
+  void fromCareSceneToMap();
+  void tearDownCareScene();
+  void fromQuizToNewAnimalChoice();
 
   EntryPlatform platform_;
   bool initialised_ = false;

@@ -63,6 +63,12 @@ void GameBody::timeHasCome(const std::string& kind) {
 
 void GameBody::toDelete() {
   inspection_.reset();
+  // The parts stay with the model, and alive: out of this scene, the teardown
+  // of what is left of it does not stop them.
+  auto& model = PomvaleModel::getInstance();
+  const std::shared_ptr<engine::Node> parts[] = {model.aloneAnimalFon, roster()};
+  for (const auto& part : parts)
+    if (part && part->parent() == this) removeChild(part.get());
 }
 
 nlohmann::json GameBody::inspectorView() {
