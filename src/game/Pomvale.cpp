@@ -283,6 +283,8 @@ void Pomvale::toCreateInfoPanPlay() {}
 void Pomvale::toCreateInfoPanSleep() {}
 void Pomvale::toCreateInfoPanSick() {}
 void Pomvale::toCreateInfoPanDay() {}
+void Pomvale::toCreateGames() {}
+void Pomvale::toCreateQuissPan() {}
 
 namespace {
 std::shared_ptr<engine::TextField> debugField(const std::shared_ptr<engine::Clip>& clip) {

@@ -48,6 +48,9 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
   void toCreateInfoPanDay() override;
+  // The hub and the quiz open here once they are part of the game.
+  void toCreateGames() override;
+  void toCreateQuissPan() override;
 
   // Debug lines, written into a clip that is never shown.
   void cleartxt();

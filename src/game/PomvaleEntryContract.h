@@ -22,6 +22,10 @@ class PomvaleEntryContract {
   virtual void toCreateInfoPanSick() = 0;
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
+  // The mini-game hub, from the care scene's fan.
+  virtual void toCreateGames() = 0;
+  // The quiz of the current animal, from the star gauge's quiz icon.
+  virtual void toCreateQuissPan() = 0;
 };
 
 }  // namespace game

@@ -244,6 +244,9 @@ TEST_F(CareSceneTest, ChewingRunsFiveLoopsAndASecondMealStartsTheCountAgain) {
 
 TEST_F(CareSceneTest, LeavingForTheMapAndBackLeavesNothingOfTheOldScene) {
   startWith(0);
+  // Every opening runs the hour's schedule again (4 points of dirt): start where
+  // ten more openings open no new button, so the counts can be compared.
+  current().CLEAN_BAR_VOLUME(70);
   auto& game = startGame();
   game::tearDown(model().firstScreen);  // straight to the map's report
   std::weak_ptr<game::AloneAnimalArray> firstRoster;

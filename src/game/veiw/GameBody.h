@@ -13,6 +13,7 @@
 namespace game {
 
 class AloneAnimalArray;
+class Icons;
 
 // The care scene: the child looks after the current animal here. Bottom to
 // top: the blue base, the habitat picture, the roster with the figure and its
@@ -46,6 +47,7 @@ class GameBody : public engine::Node, public GameBodyContract {
   static void retirePartsOfLastScene();
   std::shared_ptr<AloneAnimalArray> roster() const;
 
+  std::shared_ptr<Icons> fan_;
   engine::Subscription inspection_;
 };
 
