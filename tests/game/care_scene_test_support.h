@@ -7,10 +7,13 @@
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenKit.h"
+#include "game/veiw/ActionMenu/ActionMenu.h"
 #include "game/veiw/AloneAnimal.h"
 #include "game/veiw/AloneAnimalArray.h"
 #include "game/veiw/AloneAnimalFon.h"
 #include "game/veiw/GameBody.h"
+#include "game/veiw/icons/Sensor.h"
+#include "game/veiw/icons/Sensors.h"
 #include "screens_test_support.h"
 
 namespace test {
@@ -43,6 +46,25 @@ class CareSceneTest : public ScreensTest {
         <g data-frame="7"><circle r="86"/></g>
         <use data-name="leftEye" href="#eye" x="-30"/><use data-name="rightEye" href="#eye" x="30"/>
         <use data-name="leftCloseUp" href="#lid" x="-30"/><use data-name="rightCloseUp" href="#lid" x="30"/></g>
+      <g id="gaugeIcon" data-symbol="gaugeIcon" data-autoplay="false">
+        <g data-frame="1"><text data-text="true" data-name="txt" x="0" y="0" data-width="100" data-height="30" font-size="20">0</text></g>
+        <g data-frame="2"><text data-text="true" data-name="txt" x="0" y="0" data-width="100" data-height="30" font-size="20">0</text></g>
+        <g data-frame="3"><use data-name="animalHeadIco" href="#heads"/></g>
+        <g data-frame="4-7"><circle r="20"/></g></g>
+      <g id="heads" data-symbol="heads" data-autoplay="false"><g data-frame="1-6"><circle r="10"/></g></g>
+      <g id="bar" data-symbol="bar" data-autoplay="false"><g data-frame="1-6"><rect x="-135" width="135" height="20"/></g></g>
+      <g data-symbol="sensorMC" data-autoplay="false">
+        <g data-frame="1-3"><rect width="200" height="60"/></g>
+        <g data-name="line"><use data-name="line" href="#bar"/></g>
+        <use data-name="icon" href="#gaugeIcon"/></g>
+      <g data-symbol="ActionIcoMc" data-autoplay="false"><g data-frame="1-5">
+        <circle data-name="ico" r="56"/><circle data-name="podl" r="50"/><circle data-name="lock" r="10"/>
+        <circle data-hit="true" data-name="bott" r="60" fill="none"/></g></g>
+      <g data-symbol="iconShopMc"><circle r="56"/></g>
+      <g data-symbol="iconMaplMc"><circle r="56"/><circle data-name="map" r="40"/></g>
+      <g data-symbol="iconWheelMc"><circle r="56"/><g data-name="wheel"><circle data-name="item01" r="5"/></g></g>
+      <g data-symbol="icoQuizzMc"><circle r="50"/></g>
+      <g data-symbol="userInfoStarMC" data-autoplay="false"><g data-frame="1-20"><circle r="10"/></g></g>
       )svg" + figures + R"svg(
     </svg>)svg");
     sounds.addSound("hippo_sound", 400);
@@ -67,6 +89,13 @@ class CareSceneTest : public ScreensTest {
 
   std::shared_ptr<game::AloneAnimalArray> roster() {
     return std::dynamic_pointer_cast<game::AloneAnimalArray>(model().arAnimals);
+  }
+  std::shared_ptr<game::Sensors> column() {
+    return std::dynamic_pointer_cast<game::Sensors>(model().sensors);
+  }
+  game::Sensor& gauge(std::size_t index) { return *column()->arSensors.at(index); }
+  std::shared_ptr<game::ActionMenu> menu() {
+    return std::dynamic_pointer_cast<game::ActionMenu>(model().actionMenu);
   }
   std::shared_ptr<game::AloneAnimal> figure() {
     return roster() ? roster()->liveFigure() : nullptr;
