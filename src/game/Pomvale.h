@@ -48,9 +48,13 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
   void toCreateInfoPanDay() override;
-  // The hub and the quiz open here once they are part of the game.
-  void toCreateGames() override;
+  // The quiz of the current animal, over the care scene.
   void toCreateQuissPan() override;
+
+  // The mini-game hub: a game hour passes as it opens, and the clock waits
+  // while it is open.
+  void toCreateGames() override;
+  void toDeleteGames() override;
 
   // Debug lines, written into a clip that is never shown.
   void cleartxt();
