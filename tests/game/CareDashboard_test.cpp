@@ -3,6 +3,7 @@
 #include "care_scene_test_support.h"
 #include "game/veiw/ActionMenu/ActionBottAlone.h"
 #include "game/veiw/AnimalHead.h"
+#include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/crush/StarCrushes.h"
 #include "game/veiw/icons/FanIcon.h"
 #include "game/veiw/icons/Icons.h"
@@ -337,6 +338,31 @@ TEST_F(DashboardTest, QuizIconFlipsAndOpensTheQuiz) {
   waitMs(1200);
   EXPECT_EQ(notices().quizzes, 1);
   EXPECT_EQ(stars.quizClip()->scaleX, game::Sensor::quizzIcoScale);
+}
+
+}  // namespace
+
+namespace {
+
+// At night the clock's first check presses sleep before the habitat has
+// appeared: the empty roster builds that pair at once, and the habitat's
+// pose request then swaps it for a fresh one.
+TEST_F(DashboardTest, EnteringAtNightBuildsTheSleepingPairFirstThenAgain) {
+  startWith(0);
+  auto& game = startGame();
+  game::tearDown(model().firstScreen);
+  model().gameTime.setTime(1, 20, 0, 0);
+  game.screenReady(game::PomvaleModel::MAP_SCREEN);
+  EXPECT_EQ(model().AMINAL_CURRENT_POZE, AloneAnimal::ANIMAL_POSE_SLEEP);
+  auto first = figure();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(model().aloneAnimalFon->appeared());
+  EXPECT_EQ(first->poseType, AloneAnimal::ANIMAL_POSE_SLEEP);
+  waitMs(900);
+  ASSERT_NE(figure(), nullptr);
+  EXPECT_NE(figure(), first);
+  EXPECT_EQ(roster()->arAnimals.size(), 1u);
+  for (int b = 0; b < ActionMenu::BUTTONS; ++b) EXPECT_TRUE(locked(b)) << b;
 }
 
 }  // namespace
