@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "game/veiw/AloneAnimal.h"
+#include "game/veiw/animalAction/AlineAnimalHippoEat.h"
 #include "game/veiw/animalAction/AnimalActionBase.h"
+#include "game/veiw/animalAction/AnimalActionEat.h"
 
 namespace game {
 
@@ -24,6 +26,7 @@ struct PoseRow {
 // by adding its row here.
 constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_USIAL, makePair<AloneAnimal, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_EAT, makePair<AlineAnimalHippoEat, AnimalActionEat>},
 };
 
 }  // namespace
