@@ -14,6 +14,10 @@ std::string PomvaleSound::effectSymbol(const std::string& id) {
       {ANIMAL_EAT_GOOD, "SoundForPinballElement"},
       {ANIMAL_EAT_BAD, "over"},
       {ANIMAL_BANG, "sharFallInLoose"},
+      {MATCH_THREE_SWAP, "match3_swap"},
+      {MATCH_THREE_MATCH, "match3_match"},
+      {MATCH_THREE_COIN, "match3_coin"},
+      {MATCH_THREE_SHAKE, "match3_shake"},
   };
   for (const auto& [effect, symbol] : kEffects)
     if (id == effect) return symbol;

@@ -23,6 +23,11 @@ class PomvaleSound {
   static constexpr const char* ANIMAL_EAT_BAD = "animal_eat_bad";
   static constexpr const char* ANIMAL_BANG = "animal_bang";
   static constexpr const char* BIG_WELCOME = "big_welcome";
+  // The match-three game's own effects.
+  static constexpr const char* MATCH_THREE_SWAP = "match_three_swap";
+  static constexpr const char* MATCH_THREE_MATCH = "match_three_match";
+  static constexpr const char* MATCH_THREE_COIN = "match_three_coin";
+  static constexpr const char* MATCH_THREE_SHAKE = "match_three_shake";
 
   // The asset symbol of an effect; empty for an identifier that has none
   // (such as the music's).

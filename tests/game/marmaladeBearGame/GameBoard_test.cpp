@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "board_test_support.h"
+#include "engine/audio/virtual_sound_service.h"
+#include "game/PomvaleModel.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameShaker.h"
 
 using game::match3::BoardState;
@@ -439,5 +442,48 @@ const TeardownCase kTeardowns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, MatchThreeTeardown, ::testing::ValuesIn(kTeardowns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class MatchThreeSounds : public test::MatchThreeTest {
+ protected:
+  MatchThreeSounds() : sounds(ctx.clock()) {
+    for (const char* s : {"match3_swap", "match3_match", "match3_coin", "match3_shake"})
+      sounds.addSound(s, 300);
+    ctx.setSounds(&sounds);
+    game::PomvaleModel::getInstance().sound = std::make_shared<game::PomvaleSound>();
+  }
+  ~MatchThreeSounds() override {
+    stop();
+    game::PomvaleModel::getInstance().sound.reset();
+    ctx.setSounds(nullptr);
+  }
+  int played(const std::string& symbol) const {
+    return static_cast<int>(std::count_if(sounds.plays().begin(), sounds.plays().end(),
+                                          [&](const auto& p) { return p.symbol == symbol; }));
+  }
+  engine::VirtualSoundService sounds;
+};
+
+TEST_F(MatchThreeSounds, ASwapAMatchItsCoinsAndAShakeAreHeard) {
+  evaluated(kOneMove);
+  ASSERT_EQ(state(), BoardState::Idle);
+  EXPECT_EQ(sounds.plays().size(), 0u);
+  click(2, 0);
+  click(3, 0);
+  EXPECT_EQ(played("match3_swap"), 1);
+  waitMs(600);
+  EXPECT_EQ(played("match3_match"), 1);
+  EXPECT_EQ(played("match3_coin"), 0);
+  ASSERT_TRUE(waitFor(BoardState::Idle));
+  waitMs(3000);
+  // The three coins of one run arrive close together: a tink or two, not three.
+  EXPECT_GE(played("match3_coin"), 1);
+  EXPECT_LE(played("match3_coin"), 2 + 3 * (played("match3_match") - 1));
+  hosted.game->toShake();
+  EXPECT_EQ(played("match3_shake"), 1);
+}
 
 }  // namespace
