@@ -487,3 +487,26 @@ TEST_F(MatchThreeSounds, ASwapAMatchItsCoinsAndAShakeAreHeard) {
 }
 
 }  // namespace
+
+namespace {
+
+class MatchThreeRoundTrips : public test::MatchThreeTest {};
+
+// Started, played into a swap and its effects, and torn down, ten times over:
+// every live count of the engine is back where it was.
+TEST_F(MatchThreeRoundTrips, LeaveNothingBehind) {
+  auto roundTrip = [&] {
+    evaluated(kOneMove);
+    click(2, 0);
+    click(3, 0);
+    waitMs(900);
+    stop();
+    waitMs(100);
+  };
+  roundTrip();
+  const engine::LiveCounts before = ctx.liveCounts();
+  for (int i = 0; i < 10; ++i) roundTrip();
+  EXPECT_EQ(ctx.liveCounts(), before);
+}
+
+}  // namespace
