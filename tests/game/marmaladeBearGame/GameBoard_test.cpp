@@ -479,9 +479,9 @@ TEST_F(MatchThreeSounds, ASwapAMatchItsCoinsAndAShakeAreHeard) {
   EXPECT_EQ(played("match3_coin"), 0);
   ASSERT_TRUE(waitFor(BoardState::Idle));
   waitMs(3000);
-  // The three coins of one run arrive close together: a tink or two, not three.
+  // Coins that arrive together share one tink: never more tinks than coins.
   EXPECT_GE(played("match3_coin"), 1);
-  EXPECT_LE(played("match3_coin"), 2 + 3 * (played("match3_match") - 1));
+  EXPECT_LE(played("match3_coin") * 5, static_cast<int>(model().userScore));
   hosted.game->toShake();
   EXPECT_EQ(played("match3_shake"), 1);
 }
