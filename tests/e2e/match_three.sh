@@ -59,8 +59,21 @@ cat >"$work/match_three.json" <<'JSON'
   {"screenshot":"SHOTS/m3_after_shake.png"}]}
 JSON
 sed -i "s#SHOTS/#$shots/#g" "$work/match_three.json"
-"$pomvale" --headless --mini-game match-three --seed 1 --data-dir "$work/data"   --script "$work/match_three.json" >"$work/out" 2>"$work/err" ||
-  fail "the scenario failed: $(cat "$work/err")"
+# The checks run on a play without screenshots, under every sanitizer check;
+# the same play again takes the screenshots (the GL driver's read-back keeps
+# memory the leak checker cannot name, so leaks are not checked on that run).
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); d["steps"]=[s for s in d["steps"] if "screenshot" not in s]; json.dump(d, open(sys.argv[2], "w"))' \
+  "$work/match_three.json" "$work/plain.json"
+play() {
+  "$pomvale" --headless --mini-game match-three --seed 1 --data-dir "$work/data-$1" \
+    --script "$work/$1.json" >"$work/out-$1" 2>"$work/err" || fail "the scenario failed: $(cat "$work/err")"
+}
+play plain
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" play match_three
+cp "$work/out-plain" "$work/out"
+strip_times() { sed 's/"time_ms":[0-9.]*//' "$1"; }
+[ "$(strip_times "$work/out-plain")" = "$(strip_times "$work/out-match_three")" ] ||
+  fail "taking screenshots changed the play"
 
 # One dump's match-three model as JSON.
 m3() {
