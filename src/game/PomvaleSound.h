@@ -23,6 +23,9 @@ class PomvaleSound {
   static constexpr const char* ANIMAL_EAT_BAD = "animal_eat_bad";
   static constexpr const char* ANIMAL_BANG = "animal_bang";
   static constexpr const char* BIG_WELCOME = "big_welcome";
+  static constexpr const char* CARD_TURN = "card_turn";
+  static constexpr const char* CARD_MATCH = "card_match";
+  static constexpr const char* CARD_MISMATCH = "card_mismatch";
   // The match-three game's own effects.
   static constexpr const char* MATCH_THREE_SWAP = "match_three_swap";
   static constexpr const char* MATCH_THREE_MATCH = "match_three_match";
