@@ -8,14 +8,18 @@ pomvale=$1
 work=$(mktemp -d)
 shots=${KNOCK_DOWN_SHOTS:-$work}
 trap 'rm -rf "$work"' EXIT
+# Under the leak checker the GL driver's caches, made at the first picture, have
+# no frames a suppression can name: the sanitizer build plays without pictures.
+pictures=1
+if ldd "$pomvale" 2>/dev/null | grep -q libasan; then pictures=0; fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Game units to canvas units: the game stands at (120, 111), 1.7 times larger.
 # The sling's centre (96, 219) is at (283.2, 483.3); a full pull reaches 60
 # units from it, so a drag 80 units away at angle a pulls fully toward a.
-python3 - "$shots" >"$work/play.json" <<'PY'
+python3 - "$shots" "$pictures" >"$work/play.json" <<'PY'
 import json, math, sys
-shots = sys.argv[1]
+shots, pictures = sys.argv[1], sys.argv[2] == "1"
 def canvas(gx, gy): return [round(120 + 1.7 * gx, 2), round(111 + 1.7 * gy, 2)]
 def throw(angle):
     gx = 96 + 80 * math.cos(math.radians(angle))
@@ -34,6 +38,8 @@ steps += throw(170) + [{"wait": 7000}, {"screenshot": shots + "/kd-5-level-1-don
 steps += [{"click": [800, 686]}, {"wait": 1200}, {"dump": "level2"},
           {"wait": 45500}, {"screenshot": shots + "/kd-6-clock-blinking.png"},
           {"wait": 5000}, {"screenshot": shots + "/kd-7-level-2-lost.png"}, {"dump": "level2-over"}]
+if not pictures:
+    steps = [s for s in steps if "screenshot" not in s]
 print(json.dumps({"seed": 7, "steps": steps}))
 PY
 
