@@ -32,6 +32,11 @@ opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {
 toMap="$opening, {\"click\": \"pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1\"}, {\"wait\": 3000}"
 toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 4000}"
 
+# Into the knock-down game's level 1 and a full pull of the sling up into its
+# crates: the frames that follow are the ball's flight and the crates' fall.
+knockDownThrow='{"wait": 8500}, {"click": [800, 686]}, {"wait": 1700},
+  {"down": [283.2, 483.3]}, {"move": [217.5, 500.9]}, {"move": [151.84, 518.5]}, {"up": [151.84, 518.5]}'
+
 # name | options | steps before the timed frames
 scenes=(
   "care||$toCare"
@@ -41,6 +46,7 @@ scenes=(
   "match-three|--mini-game match-three|{\"wait\": 2000}"
   "cards|--mini-game cards|{\"wait\": 3000}"
   "knock-down|--mini-game knock-down|{\"wait\": 4000}"
+  "knock-throw|--mini-game knock-down|$knockDownThrow"
 )
 
 printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care
