@@ -52,7 +52,8 @@ scenes=(
 printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care
 care50="" care99=""
 for scene in "${scenes[@]}"; do
-  IFS='|' read -r name options steps <<<"$scene"
+  # One line: `read` stops at the first newline of a multi-line list of steps.
+  IFS='|' read -r name options steps <<<"${scene//$'\n'/ }"
   printf '{"seed": 5, "steps": [%s, {"frames": %d}]}' "$steps" "$frames" >"$work/$name.json"
   # shellcheck disable=SC2086
   if ! "${run[@]}" --headless $options --data-dir "$work/data-$name" --script "$work/$name.json" \
