@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <memory>
+#include <string>
 
 #include "app/runtime.h"
 #include "game/Pomvale.h"
