@@ -11,15 +11,18 @@ namespace platform {
 
 namespace {
 
-// The GL driver keeps caches for the life of the process and is unloaded at
-// exit, before the leak checker looks: its memory would then be reported with
-// no library to name. Keeping the driver loaded to the end lets the checker
-// name it (and its suppression match it) without hiding anything of ours.
-void keepGlDriverLoaded() {
+// The GL libraries (the EGL loader, Mesa and its driver) keep caches for the
+// life of the process and are unloaded at exit, before the leak checker looks:
+// their memory would then be reported with no library to name. Keeping them
+// loaded to the end lets the checker name them (and its suppressions match
+// them by library) without hiding anything of ours.
+void keepGlLibrariesLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void*) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        const char* name = info->dlpi_name;
+        if (!name || !*name) return 0;
+        for (const char* gl : {"libEGL", "libGL", "_dri.so", "libglapi", "libgbm"})
+          if (std::strstr(name, gl)) dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
@@ -60,7 +63,7 @@ GlWindow::GlWindow(const Settings& s) {
     SDL_DestroyWindow(window_);
     throw std::runtime_error("platform: no OpenGL ES 3.0 context: " + why);
   }
-  keepGlDriverLoaded();
+  keepGlLibrariesLoaded();
 }
 
 GlWindow::~GlWindow() {
