@@ -6,6 +6,7 @@
 #include "engine/display/shape.h"
 #include "engine/display/stage.h"
 #include "engine/display/text_field.h"
+#include "game/ActionMenuContract.h"
 #include "game/GameAssets.h"
 #include "game/GameTimer.h"
 #include "game/NumberRules.h"
@@ -16,6 +17,8 @@
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
 #include "game/veiw/games/MiniGamesAlone.h"
+#include "game/veiw/infoPan/InfoPan1.h"
+#include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -34,6 +37,8 @@ void tearDown(std::shared_ptr<Component>& field) {
 
 constexpr double kClockX = 800;
 constexpr double kClockY = 50;
+constexpr int kFeedButton = 1;  // the action menu's feeding button
+constexpr double kGreetingDelayMs = 100;
 }  // namespace
 
 std::shared_ptr<Pomvale> Pomvale::create(EntryPlatform platform) {
@@ -101,7 +106,10 @@ nlohmann::json Pomvale::shownScreens() {
       {"gameBody", model.gameBody != nullptr},
       {"gameTimer", model.gameTimer != nullptr},
       {"shop", model.shop != nullptr},
-      {"games", model.games != nullptr}};
+      {"games", model.games != nullptr},
+      {"answPan", model.answPan != nullptr},
+      {"infoPan", model.infoPan != nullptr},
+      {"infoPanHungry", model.infoPanHungry != nullptr}};
   for (const auto& [part, present] : parts)
     if (present) shown.push_back(part);
   return shown;
@@ -233,12 +241,69 @@ void Pomvale::screenReady(const std::string& screen) {
   // Other identifiers do nothing.
 }
 
-void Pomvale::toCreateInfoPanHangry() {}
-void Pomvale::toCreateInfoPanWash() {}
-void Pomvale::toCreateInfoPanPlay() {}
-void Pomvale::toCreateInfoPanSleep() {}
-void Pomvale::toCreateInfoPanSick() {}
-void Pomvale::toCreateInfoPanDay() {}
+void Pomvale::toCreateInfoPanHangry() {
+  toCreateInfoPan(InfoPanAboutSomeAction::HANGRY);
+}
+void Pomvale::toCreateInfoPanWash() {
+  toCreateInfoPan(InfoPanAboutSomeAction::WASH);
+}
+void Pomvale::toCreateInfoPanPlay() {
+  toCreateInfoPan(InfoPanAboutSomeAction::PLAY);
+}
+void Pomvale::toCreateInfoPanSleep() {
+  toCreateInfoPan(InfoPanAboutSomeAction::SLEEP);
+}
+void Pomvale::toCreateInfoPanSick() {
+  toCreateInfoPan(InfoPanAboutSomeAction::SICK);
+}
+
+void Pomvale::toCreateInfoPan(const char* kind) {
+  auto& model = PomvaleModel::getInstance();
+  if (model.infoPanHungry || model.infoPan || !mainCont) return;
+  model.infoPanHungry = std::make_shared<InfoPanAboutSomeAction>(kind);
+  mainCont->addChild(model.infoPanHungry);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+}
+
+void Pomvale::infoPanHangryReadyForDelete(const std::string& kind) {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.infoPanHungry);
+  resumeClockUnlessPanelOpen();
+  if (!model.actionMenu) return;
+  if (kind == InfoPanAboutSomeAction::HANGRY) model.actionMenu->bottWasClick(kFeedButton);
+  model.actionMenu->analizAboutLock();
+}
+
+void Pomvale::toCreateInfoPanDay() {
+  auto& model = PomvaleModel::getInstance();
+  auto* record = model.currentRecord();
+  // One greeting at a time: a second one would leave the first orphaned on the canvas.
+  if (!record || model.infoPan || !mainCont) return;
+  if (record->infoPan1WasViz() || record->QUIZZ_WAS_SUCCESS()) return;
+  auto& days = record->arDaysInfo;
+  if (days.size() >= InfoPan1::MAX_DAYS) return;
+  const std::uint32_t today = model.gameTime.days;
+  if (std::find(days.begin(), days.end(), today) != days.end()) return;
+  days.push_back(today);
+  record->infoPan1WasViz(true);  // saves the day with it
+  model.infoPan =
+      std::make_shared<InfoPan1>(static_cast<std::uint32_t>(days.size()), kGreetingDelayMs);
+  mainCont->addChild(model.infoPan);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+}
+
+void Pomvale::infoPanReadyForDelete() {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.infoPan);
+  if (model.actionMenu) model.actionMenu->analizAboutLock();
+  resumeClockUnlessPanelOpen();
+}
+
+void Pomvale::resumeClockUnlessPanelOpen() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.gameTimer && !model.infoPan && !model.infoPanHungry && !model.games)
+    model.gameTimer->toPause(false);
+}
 
 namespace {
 std::shared_ptr<engine::TextField> debugField(const std::shared_ptr<engine::Clip>& clip) {

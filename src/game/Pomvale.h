@@ -40,14 +40,19 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void run();
   void screenReady(const std::string& screen) override;
 
-  // The need notices and the daily greeting, asked for by the clock's schedule
-  // and the menu; each shows its panel once the panels are part of the game.
+  // The need notices, asked for by the clock's schedule and the menu. One at a
+  // time, never over the greeting: a request meanwhile is dropped, not kept.
+  // Either panel pauses the clock while it is open.
   void toCreateInfoPanHangry() override;
   void toCreateInfoPanWash() override;
   void toCreateInfoPanPlay() override;
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
+  void infoPanHangryReadyForDelete(const std::string& kind) override;
+  // The daily greeting, on each of the current animal's first six game days
+  // until its quiz is passed, once per day.
   void toCreateInfoPanDay() override;
+  void infoPanReadyForDelete() override;
 
   // Debug lines, written into a clip that is never shown.
   void cleartxt();
@@ -75,6 +80,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void createGameTimerOrRaiseIt();
   void showMap();
   void showAnimalChoice(bool forNew);
+  void toCreateInfoPan(const char* kind);
+  void resumeClockUnlessPanelOpen();
 
   EntryPlatform platform_;
   bool initialised_ = false;

@@ -22,6 +22,10 @@ class PomvaleEntryContract {
   virtual void toCreateInfoPanSick() = 0;
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
+  // A notice of this kind (InfoPanAboutSomeAction's constants) was closed.
+  virtual void infoPanHangryReadyForDelete(const std::string& kind) = 0;
+  // The daily greeting was closed.
+  virtual void infoPanReadyForDelete() = 0;
 };
 
 }  // namespace game

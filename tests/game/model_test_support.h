@@ -116,6 +116,13 @@ class FakeEntry : public game::PomvaleEntryContract {
   void toCreateInfoPanSleep() override { ++sleep; }
   void toCreateInfoPanSick() override { ++sick; }
   void toCreateInfoPanDay() override { ++greetings; }
+  void infoPanHangryReadyForDelete(const std::string& kind) override {
+    closedNotices.push_back(kind);
+  }
+  void infoPanReadyForDelete() override { ++closedGreetings; }
+  std::vector<std::string> closedNotices;
+  int closedGreetings = 0, quizzes = 0;
+  std::vector<bool> quizEnds;
   void screenReady(const std::string& screen) override { screens.push_back(screen); }
   std::vector<std::string> screens;
 };

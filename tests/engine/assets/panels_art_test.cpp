@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_library.h"
+#include "engine/display/clip.h"
+#include "engine/display/text_field.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+// What the notices, the greeting, the quiz and the shop drive in their art.
+struct Driven {
+  const char* symbol;
+  int frames;
+  std::vector<std::string> children;
+};
+
+void PrintTo(const Driven& d, std::ostream* os) {
+  *os << d.symbol;
+}
+
+const Driven kDriven[] = {
+    {"infoPanAnimalsActionMC", 1, {"txt", "bott"}},
+    {"infoPan1mc", 56, {"dayTxt", "txtBonjour", "bott"}},
+};
+
+std::unique_ptr<engine::AssetLibrary> gArt;
+
+class PanelsArt : public test::EngineTest, public ::testing::WithParamInterface<Driven> {
+ protected:
+  static void SetUpTestSuite() { gArt = std::make_unique<engine::AssetLibrary>(POMVALE_ART_DIR); }
+  static void TearDownTestSuite() { gArt.reset(); }
+};
+
+TEST_P(PanelsArt, HasWhatTheCodeDrives) {
+  EXPECT_TRUE(gArt->verify(GetParam().symbol, GetParam().frames, {}, GetParam().children));
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, PanelsArt, ::testing::ValuesIn(kDriven),
+                         [](const auto& info) { return std::string(info.param.symbol); });
+
+class PanelsArtLayout : public test::EngineTest {
+ protected:
+  static void SetUpTestSuite() { gArt = std::make_unique<engine::AssetLibrary>(POMVALE_ART_DIR); }
+  static void TearDownTestSuite() { gArt.reset(); }
+};
+
+TEST_F(PanelsArtLayout, EveryGreetingDayShowsItsAnimalsPortrait) {
+  const char* const portraits[] = {"portrait_hippo",   "portrait_lama",    "portrait_lemur",
+                                   "portrait_giraffe", "portrait_gazelle", "portrait_lion"};
+  auto greeting = gArt->createClip("infoPan1mc");
+  for (int animal = 0; animal < 6; ++animal)
+    for (int day = 1; day <= 6; ++day) {
+      SCOPED_TRACE("animal " + std::to_string(animal) + " day " + std::to_string(day));
+      greeting->gotoAndStop(day + 10 * animal);
+      auto portrait = std::dynamic_pointer_cast<engine::Clip>(greeting->find("portrait"));
+      ASSERT_TRUE(portrait);
+      const auto alone = gArt->createClip(portraits[animal]);
+      const engine::Rect drawn = portrait->bounds(portrait.get());
+      const engine::Rect own = alone->bounds(alone.get());
+      EXPECT_DOUBLE_EQ(drawn.width, own.width);
+      EXPECT_DOUBLE_EQ(drawn.height, own.height);
+    }
+}
+
+}  // namespace

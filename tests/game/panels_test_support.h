@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/GameTimer.h"
+#include "game/veiw/infoPan/InfoPan1.h"
+#include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
+#include "screens_test_support.h"
+
+namespace test {
+
+// The panels' symbols with the children and fields their code drives.
+inline std::string panelsArt() {
+  std::string frames;
+  for (int f = 1; f <= 56; ++f)
+    frames += "<g data-frame=\"" + std::to_string(f) + "\"><circle r=\"" + std::to_string(f) +
+              "\" fill=\"#fc0\"/></g>";
+  return R"(<svg xmlns="http://www.w3.org/2000/svg">
+    <g data-symbol="gameTimerMc"><text data-text="true" data-name="txt1" data-width="40" data-height="30"/>
+      <text data-text="true" data-name="txt2" data-width="40" data-height="30"/>
+      <text data-text="true" data-name="txt3" data-width="40" data-height="30"/>
+      <rect data-name="points" width="4" height="4"/><rect data-name="resetBott" width="4" height="4"/>
+      <rect data-name="upBott" width="4" height="4"/></g>
+    <g data-symbol="infoPanAnimalsActionMC"><rect x="-400" y="-150" width="800" height="300" fill="#ffe"/>
+      <text data-text="true" data-name="txt" x="-380" y="-140" data-width="760" data-height="170"
+        data-multiline="true" font-size="40"></text>
+      <rect data-name="bott" x="-100" y="60" width="200" height="80" fill="#6c3"/></g>
+    <g data-symbol="infoPan1mc" data-autoplay="false"><rect x="-400" y="-320" width="800" height="640" fill="#ffe"/>)" +
+         frames +
+         R"(<text data-text="true" data-name="dayTxt" x="-180" y="-300" data-width="360" data-height="60" font-size="48"></text>
+      <text data-text="true" data-name="txtBonjour" x="-400" y="120" data-width="800" data-height="110"
+        data-multiline="true" font-size="44"></text>
+      <rect data-name="bott" x="-100" y="220" width="200" height="80" fill="#6c3"/></g>
+  </svg>)";
+}
+
+// A running game whose care scene (menu, gauges, roster) is played by fakes:
+// the panels are asked for and closed through the real entry object.
+class PanelsTest : public ScreensTest {
+ protected:
+  PanelsTest() {
+    art.addDocument("panels.svg", panelsArt());
+    startGame();
+  }
+
+  // The child chose this animal on a first start and opens its care scene.
+  void chooseAndOpenCare(std::uint32_t animal) {
+    model().addAnimalsWhichChoosen(game::AnimalTypes::TYPE_BY_NUM[animal], animal);
+    model().curentAnimalNow = animal;
+    openCare();
+  }
+  void openCare() {
+    if (!sensors) sensors = std::make_shared<FakeSensors>(current());
+    menu = menu ? menu : std::make_shared<FakeMenu>();
+    model().sensors = sensors;
+    model().actionMenu = menu;
+    model().arAnimals = roster;
+    entry->screenReady(game::PomvaleModel::MAP_SCREEN);
+  }
+  // Lets a panel fade in and take input.
+  void settle() { waitMs(700); }
+  bool clockTicking() { return model().gameTimer && model().gameTimer->ticking(); }
+  std::shared_ptr<engine::Node> noticeButton() { return model().infoPanHungry->mc()->find("bott"); }
+  std::shared_ptr<engine::Node> greetingButton() { return model().infoPan->mc()->find("bott"); }
+
+  std::shared_ptr<FakeSensors> sensors;
+  std::shared_ptr<FakeMenu> menu;
+  std::shared_ptr<FakeRoster> roster = std::make_shared<FakeRoster>();
+};
+
+}  // namespace test
