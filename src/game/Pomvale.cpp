@@ -11,6 +11,7 @@
 #include "game/GameTimer.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
+#include "game/PomvaleQuizzes.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
@@ -19,6 +20,7 @@
 #include "game/veiw/games/MiniGamesAlone.h"
 #include "game/veiw/infoPan/InfoPan1.h"
 #include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
+#include "game/veiw/infoPan/quizz/InfoPanQuestions.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -297,6 +299,20 @@ void Pomvale::infoPanReadyForDelete() {
   tearDown(model.infoPan);
   if (model.actionMenu) model.actionMenu->analizAboutLock();
   resumeClockUnlessPanelOpen();
+}
+
+void Pomvale::toCreateQuissPan() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.answPan || !mainCont) return;
+  auto quizz = quizzFor(model.curentAnimalNow);
+  model.answPan =
+      std::make_shared<InfoPanQuestions>(std::move(quizz.title), std::move(quizz.questions));
+  mainCont->addChild(model.answPan);
+}
+
+void Pomvale::quissPanReadyForDelete(bool goOn) {
+  tearDown(PomvaleModel::getInstance().answPan);
+  if (goOn) screenReady(PomvaleModel::QUEES_ANSWERS);
 }
 
 void Pomvale::resumeClockUnlessPanelOpen() {

@@ -53,6 +53,9 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   // until its quiz is passed, once per day.
   void toCreateInfoPanDay() override;
   void infoPanReadyForDelete() override;
+  // The current animal's quiz; the clock runs on under it.
+  void toCreateQuissPan() override;
+  void quissPanReadyForDelete(bool goOn = true) override;
 
   // Debug lines, written into a clip that is never shown.
   void cleartxt();

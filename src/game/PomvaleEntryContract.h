@@ -26,6 +26,10 @@ class PomvaleEntryContract {
   virtual void infoPanHangryReadyForDelete(const std::string& kind) = 0;
   // The daily greeting was closed.
   virtual void infoPanReadyForDelete() = 0;
+  // The current animal's quiz, offered by the star gauge.
+  virtual void toCreateQuissPan() = 0;
+  // The quiz is over; with goOn (a perfect score) the choice of a new animal follows.
+  virtual void quissPanReadyForDelete(bool goOn = true) = 0;
 };
 
 }  // namespace game

@@ -120,6 +120,8 @@ class FakeEntry : public game::PomvaleEntryContract {
     closedNotices.push_back(kind);
   }
   void infoPanReadyForDelete() override { ++closedGreetings; }
+  void toCreateQuissPan() override { ++quizzes; }
+  void quissPanReadyForDelete(bool goOn) override { quizEnds.push_back(goOn); }
   std::vector<std::string> closedNotices;
   int closedGreetings = 0, quizzes = 0;
   std::vector<bool> quizEnds;

@@ -32,6 +32,18 @@ inline std::string panelsArt() {
       <text data-text="true" data-name="txtBonjour" x="-400" y="120" data-width="800" data-height="110"
         data-multiline="true" font-size="44"></text>
       <rect data-name="bott" x="-100" y="220" width="200" height="80" fill="#6c3"/></g>
+    <g data-symbol="infoPanEmpty"><rect x="-600" y="-350" width="1200" height="700" fill="#ffe"/><g data-name="cont"/></g>
+    <g data-symbol="infoPanNameMc"><text data-text="true" data-name="txt" x="-250" y="-30" data-width="500" data-height="60"/></g>
+    <g data-symbol="infoPanQuestionsCounterMc"><text data-text="true" data-name="txt" x="-80" y="-28" data-width="160" data-height="56"/></g>
+    <g data-symbol="infoPanQuestionMc"><text data-text="true" data-name="txt" x="-560" y="-50" data-width="1120" data-height="100"/></g>
+    <g data-symbol="InforPanAnswerMc"><rect x="-450" y="-30" width="900" height="60" fill="#fff"/>
+      <rect data-name="shad" x="-450" y="-30" width="900" height="60"/><rect data-name="rg" x="-450" y="-30" width="900" height="60"/>
+      <rect data-name="wr" x="-450" y="-30" width="900" height="60"/>
+      <text data-text="true" data-name="txt" x="-420" y="-24" data-width="800" data-height="48"/></g>
+    <g data-symbol="InforPanResultTextMc"><text data-text="true" data-name="txt" x="-560" y="-90" data-width="1120" data-height="180"/></g>
+    <g data-symbol="NextBottTempMC"><rect x="-110" y="-50" width="220" height="100" fill="#6c3"/></g>
+    <g data-symbol="NextBottTempMC2"><rect x="-110" y="-50" width="220" height="100" fill="#fa3"/></g>
+    <g data-symbol="NextBottTempMC3"><rect x="-110" y="-50" width="220" height="100" fill="#36f"/></g>
   </svg>)";
 }
 

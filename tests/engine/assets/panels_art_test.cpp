@@ -26,6 +26,15 @@ void PrintTo(const Driven& d, std::ostream* os) {
 const Driven kDriven[] = {
     {"infoPanAnimalsActionMC", 1, {"txt", "bott"}},
     {"infoPan1mc", 56, {"dayTxt", "txtBonjour", "bott"}},
+    {"infoPanEmpty", 1, {"cont"}},
+    {"infoPanNameMc", 1, {"txt"}},
+    {"infoPanQuestionsCounterMc", 1, {"txt"}},
+    {"infoPanQuestionMc", 1, {"txt"}},
+    {"InforPanAnswerMc", 1, {"txt", "shad", "rg", "wr"}},
+    {"InforPanResultTextMc", 1, {"txt"}},
+    {"NextBottTempMC", 1, {}},
+    {"NextBottTempMC2", 1, {}},
+    {"NextBottTempMC3", 1, {}},
 };
 
 std::unique_ptr<engine::AssetLibrary> gArt;
