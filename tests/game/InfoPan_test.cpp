@@ -183,3 +183,26 @@ TEST_F(GreetingTest, AGreetingClosedBeforeItsDelayNeverFadesIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GreetingTest, PanelsOpenedAndClosedLeaveNothingBehind) {
+  waitMs(20000);  // the title screen's own animations are over
+  chooseAndOpenCare(0);
+  settle();
+  click(greetingButton());
+  test::expectRoundTripsLeaveNothing(ctx, [&] {
+    entry->toCreateInfoPanWash();
+    waitMs(100);  // mid-fade
+    entry->infoPanHangryReadyForDelete(InfoPanAboutSomeAction::WASH);
+    current().infoPan1WasViz(false);
+    current().arDaysInfo.clear();
+    entry->toCreateInfoPanDay();  // closed before its delay ran out
+    entry->infoPanReadyForDelete();
+    entry->toCreateQuissPan();
+    waitMs(2000);  // the first question's answers are coming in
+    entry->quissPanReadyForDelete(false);
+  });
+}
+
+}  // namespace

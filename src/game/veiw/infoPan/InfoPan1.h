@@ -23,7 +23,6 @@ class InfoPan1 : public engine::Node {
   static constexpr const char* SYMBOL = "infoPan1mc";
   static constexpr double DEFAULT_DELAY_MS = 3000;
   static constexpr double FADE_IN_TIME = 0.5;
-  static constexpr std::uint32_t MAX_DAYS = 6;
   static constexpr std::uint32_t FRAMES_PER_ANIMAL = 10;
 
   explicit InfoPan1(std::uint32_t day, double delayMs = DEFAULT_DELAY_MS);

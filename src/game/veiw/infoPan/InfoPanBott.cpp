@@ -1,7 +1,6 @@
 #include "game/veiw/infoPan/InfoPanBott.h"
 
-#include "game/PomvaleModel.h"
-#include "game/PomvaleSound.h"
+#include "game/ScreenKit.h"
 
 namespace game {
 
@@ -13,10 +12,8 @@ InfoPanBott::InfoPanBott(std::shared_ptr<engine::Node> bott, std::function<void(
 void InfoPanBott::toEnabled(bool on) {
   subs_.clear();
   if (!on || !bott_) return;
-  subs_ += bott_->onPointer(engine::events::kPointerDown, [](engine::PointerEvent&) {
-    if (auto& sound = PomvaleModel::getInstance().sound)
-      sound->playSound(PomvaleSound::USER_WAS_CLICK);
-  });
+  subs_ += bott_->onPointer(engine::events::kPointerDown,
+                            [](engine::PointerEvent&) { playClickSound(); });
   subs_ += bott_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) {
     toEnabled(false);
     // The report may delete the panel and this button with it.
