@@ -18,6 +18,7 @@
 #include "game/ScreenKit.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
+#include "game/veiw/Screens/ShopScreen.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
 #include "game/veiw/games/MiniGamesAlone.h"
 #include "game/veiw/infoPan/InfoPan1.h"
@@ -222,6 +223,8 @@ const Pomvale::Transition Pomvale::kFlow[] = {
     {PomvaleModel::CHOOSE_ANIMAL_SCREEN, &Pomvale::fromAnimalChoiceToMap},
     {PomvaleModel::MAP_SCREEN, &Pomvale::fromMapToCareScene},
     {PomvaleModel::QUEES_ANSWERS, &Pomvale::fromQuizToNewAnimalChoice},
+    {PomvaleModel::SHOP_SCREEN, &Pomvale::openShop},
+    {PomvaleModel::SHOP_SCREEN_READY, &Pomvale::closeShop},
 };
 
 void Pomvale::screenReady(const std::string& screen) {
@@ -263,6 +266,17 @@ void Pomvale::fromQuizToNewAnimalChoice() {
   }
   tearDown(model.map);
   showAnimalChoice(/*forNew=*/true);
+}
+
+void Pomvale::openShop() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.shop) return;  // one shop; a second click while it opens changes nothing
+  model.shop = std::make_shared<ShopScreen>();
+  mainCont->addChild(model.shop);  // over everything; the clock runs on under it
+}
+
+void Pomvale::closeShop() {
+  tearDown(PomvaleModel::getInstance().shop);
 }
 
 void Pomvale::toCreateInfoPanHangry() {

@@ -97,6 +97,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void fromAnimalChoiceToMap();
   void fromMapToCareScene();
   void fromQuizToNewAnimalChoice();
+  void openShop();
+  void closeShop();
 
   EntryPlatform platform_;
   bool initialised_ = false;

@@ -187,7 +187,6 @@ TEST_F(GreetingTest, AGreetingClosedBeforeItsDelayNeverFadesIn) {
 namespace {
 
 TEST_F(GreetingTest, PanelsOpenedAndClosedLeaveNothingBehind) {
-  waitMs(20000);  // the title screen's own animations are over
   chooseAndOpenCare(0);
   settle();
   click(greetingButton());

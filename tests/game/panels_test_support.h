@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/GameTimer.h"
+#include "game/ScreenKit.h"
+#include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/infoPan/InfoPan1.h"
 #include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
 #include "screens_test_support.h"
@@ -12,7 +14,14 @@ namespace test {
 
 // The panels' symbols with the children and fields their code drives.
 inline std::string panelsArt() {
-  std::string frames;
+  std::string frames, products, animals;
+  for (int f = 1; f <= 18; ++f)
+    products += "<g data-frame=\"" + std::to_string(f) +
+                "\"><rect width=\"250\" height=\"100\" fill=\"#fc" + std::to_string(f % 10) +
+                "\"/></g>";
+  for (int f = 1; f <= 6; ++f)
+    animals += "<g data-frame=\"" + std::to_string(f) +
+               "\"><rect width=\"150\" height=\"150\" fill=\"#c9" + std::to_string(f) + "\"/></g>";
   for (int f = 1; f <= 56; ++f)
     frames += "<g data-frame=\"" + std::to_string(f) + "\"><circle r=\"" + std::to_string(f) +
               "\" fill=\"#fc0\"/></g>";
@@ -44,6 +53,12 @@ inline std::string panelsArt() {
     <g data-symbol="NextBottTempMC"><rect x="-110" y="-50" width="220" height="100" fill="#6c3"/></g>
     <g data-symbol="NextBottTempMC2"><rect x="-110" y="-50" width="220" height="100" fill="#fa3"/></g>
     <g data-symbol="NextBottTempMC3"><rect x="-110" y="-50" width="220" height="100" fill="#36f"/></g>
+    <g data-symbol="SHOPpomvaleTemp" data-size="1600 901"><rect width="1600" height="901" fill="#fed"/></g>
+    <g data-symbol="helpBottCloseNew"><g data-frame="1"><circle r="48" fill="#e33"/></g><g data-frame="2"><circle r="50" fill="#f44"/></g></g>
+    <g data-symbol="shopIcoMc" data-autoplay="false">)" +
+         products + R"(</g>
+    <g data-symbol="shopAnimalsPopUpMc" data-autoplay="false">)" +
+         animals + R"(</g>
   </svg>)";
 }
 
@@ -54,6 +69,8 @@ class PanelsTest : public ScreensTest {
   PanelsTest() {
     art.addDocument("panels.svg", panelsArt());
     startGame();
+    // Straight past the title: its own animations would blur what the panels leave running.
+    game::tearDown(model().firstScreen);
   }
 
   // The child chose this animal on a first start and opens its care scene.

@@ -35,6 +35,10 @@ const Driven kDriven[] = {
     {"NextBottTempMC", 1, {}},
     {"NextBottTempMC2", 1, {}},
     {"NextBottTempMC3", 1, {}},
+    {"SHOPpomvaleTemp", 1, {}},
+    {"helpBottCloseNew", 1, {}},
+    {"shopIcoMc", 18, {}},
+    {"shopAnimalsPopUpMc", 6, {}},
 };
 
 std::unique_ptr<engine::AssetLibrary> gArt;
@@ -74,6 +78,32 @@ TEST_F(PanelsArtLayout, EveryGreetingDayShowsItsAnimalsPortrait) {
       EXPECT_DOUBLE_EQ(drawn.width, own.width);
       EXPECT_DOUBLE_EQ(drawn.height, own.height);
     }
+}
+
+TEST_F(PanelsArtLayout, ShopCardsFitTheirGridAndThePictureFillsTheCanvas) {
+  const auto picture = gArt->info("SHOPpomvaleTemp");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->bitmapWidth, 1600);
+  EXPECT_EQ(picture->bitmapHeight, 901);
+  auto card = gArt->createClip("shopIcoMc");
+  for (int frame = 1; frame <= 18; ++frame) {
+    SCOPED_TRACE(frame);
+    card->gotoAndStop(frame);
+    const engine::Rect box = card->bounds(card.get());
+    // Drawn from its top-left corner (only the outline reaches past it); at
+    // scale 1.2 a card never reaches its neighbours, 400 apart in a row and
+    // 130 apart in a column. (The library's box for words reaches further
+    // right than the letters do, so the right edge is checked loosely.)
+    EXPECT_GE(box.x, -8);
+    EXPECT_GE(box.y, -8);
+    EXPECT_LE(box.right() * 1.2, 400);
+    EXPECT_LE(box.bottom() * 1.2, 130);
+  }
+  auto animal = gArt->createClip("shopAnimalsPopUpMc");
+  for (int frame = 1; frame <= 6; ++frame) {
+    animal->gotoAndStop(frame);
+    EXPECT_LE(animal->bounds(animal.get()).right(), 160) << frame;  // 160 apart in the row
+  }
 }
 
 }  // namespace
