@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/subscription.h"
-#include "engine/display/pixel_buffer.h"
 #include "engine/display/clip.h"
 #include "engine/display/node.h"
+#include "engine/display/pixel_buffer.h"
 #include "engine/display/shape.h"
 #include "game/veiw/Screens/ShopScreenAloneIco.h"
 #include "game/veiw/infoPan/InfoPanBott.h"
