@@ -30,6 +30,7 @@ opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {
   {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
   {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500}'
 toMap="$opening, {\"click\": \"pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1\"}, {\"wait\": 3000}"
+toShop="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.iconShop.bott\"}, {\"wait\": 1000}"
 toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 4000}"
 
 # name | options | steps before the timed frames
@@ -38,6 +39,8 @@ scenes=(
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"
   "map||$toMap"
+  "shop||$toShop"
+  "shop-popup||$toShop, {\"click\": \"pomvale.mainCont.shop.ico9.bott\"}, {\"wait\": 100}"
   "match-three|--mini-game match-three|{\"wait\": 2000}"
   "cards|--mini-game cards|{\"wait\": 3000}"
   "knock-down|--mini-game knock-down|{\"wait\": 4000}"
@@ -46,7 +49,8 @@ scenes=(
 printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care
 care50="" care99=""
 for scene in "${scenes[@]}"; do
-  IFS='|' read -r name options steps <<<"$scene"
+  # The steps span several lines: read them whole.
+  IFS='|' read -r -d '' name options steps <<<"$scene" || true
   printf '{"seed": 5, "steps": [%s, {"frames": %d}]}' "$steps" "$frames" >"$work/$name.json"
   # shellcheck disable=SC2086
   if ! "${run[@]}" --headless $options --data-dir "$work/data-$name" --script "$work/$name.json" \
