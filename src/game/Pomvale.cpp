@@ -21,6 +21,7 @@
 #include "game/veiw/Screens/ShopScreen.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
 #include "game/veiw/games/MiniGamesAlone.h"
+#include "game/veiw/games/gameHippo/Games.h"
 #include "game/veiw/infoPan/InfoPan1.h"
 #include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
 #include "game/veiw/infoPan/quizz/InfoPanQuestions.h"
@@ -355,6 +356,22 @@ void Pomvale::resumeClockUnlessPanelOpen() {
   auto& model = PomvaleModel::getInstance();
   if (model.gameTimer && !model.infoPan && !model.infoPanHungry && !model.games)
     model.gameTimer->toPause(false);
+}
+
+void Pomvale::toCreateGames() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.games || !mainCont) return;  // one hub at a time
+  model.gameTime.addSeconds(rules::GAME_SECONDS_PER_HOUR);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+  model.games = Games::create();
+  mainCont->addChild(model.games);
+}
+
+void Pomvale::toDeleteGames() {
+  auto& model = PomvaleModel::getInstance();
+  if (!model.games) return;
+  tearDown(model.games);
+  if (model.gameTimer) model.gameTimer->toPause(false);
 }
 
 namespace {

@@ -30,6 +30,11 @@ class PomvaleEntryContract {
   virtual void toCreateQuissPan() = 0;
   // The quiz is over; with goOn (a perfect score) the choice of a new animal follows.
   virtual void quissPanReadyForDelete(bool goOn = true) = 0;
+
+  // The mini-game hub over the care scene: opened by the games icon, closed by
+  // its own close button.
+  virtual void toCreateGames() = 0;
+  virtual void toDeleteGames() = 0;
 };
 
 }  // namespace game

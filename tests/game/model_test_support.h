@@ -125,6 +125,9 @@ class FakeEntry : public game::PomvaleEntryContract {
   std::vector<std::string> closedNotices;
   int closedGreetings = 0, quizzes = 0;
   std::vector<bool> quizEnds;
+  void toCreateGames() override { ++gamesOpened; }
+  void toDeleteGames() override { ++gamesClosed; }
+  int gamesOpened = 0, gamesClosed = 0;
   void screenReady(const std::string& screen) override { screens.push_back(screen); }
   std::vector<std::string> screens;
 };
