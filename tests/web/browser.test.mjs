@@ -125,6 +125,23 @@ async function pagePoint(target, x, y) {
   return { x: canvas.x + x * canvas.scale, y: canvas.y + y * canvas.scale };
 }
 
+// The middle of a live node, by its name path, in page pixels.
+async function centreOf(target, path) {
+  const box = await target.evaluate((p) => window.pomvale.locate(p), path);
+  assert.ok(box, `no node at ${path}`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Whether a page point is inside the viewport the page has now.
+async function inView(target, point) {
+  const [width, height] = await target.evaluate(() => [window.innerWidth, window.innerHeight]);
+  return point.x >= 0 && point.y >= 0 && point.x < width && point.y < height;
+}
+
+async function gameTime(target) {
+  return (await model(target)).time_ms;
+}
+
 // The desktop binary on the web entry, headless: its dump lines.
 function desktopRun(args) {
   return execFileSync(desktop, ['--headless', '--web-entry', ...args], {
@@ -139,6 +156,10 @@ const startButtonReadyMs = 12000;
 const startButton = [800, 751];
 const startPath = 'pomvale.mainCont.screenBase.firstScreen.startBott';
 const playPath = 'pomvale.mainCont.screenBase.videoScreen.playBotton';
+const choicePath = 'pomvale.mainCont.screenBase.chooseAnimalScreen';
+const nickFieldPath = `${choicePath}.nickNamePan.nickNameEditor.txt`;
+const nickButtonPath = `${choicePath}.nickNamePan.nickNameEditor.bott`;
+const hippoPath = `${choicePath}.mc.anim_1`;
 
 // RGBA of PNG pictures, decoded by the browser: `probe(pictures, arg)` runs in
 // a blank page with each picture as {width, height, data}; its result returns.
@@ -488,6 +509,185 @@ describe('the same game as the desktop build', () => {
     assert.equal(result.size, undefined, `sizes differ: ${result.size}`);
     assert.ok(result.mean < 2, `mean difference ${result.mean}`);
     assert.ok(result.farShare < 0.005, `share of clearly different pixels ${result.farShare}`);
+    await page.browserContext().close();
+  });
+});
+
+// A phone: touch only, pixel ratio 2 (the browser's touch emulation makes
+// its pointer coarse, as a real phone's is).
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const upright = { ...phone, width: phone.height, height: phone.width };
+
+// A first start by touch alone, from the title to the nickname panel with the
+// page's text entry focused over the field (which opens a phone's keyboard).
+async function touchToNickname(page, beforeStart = async () => {}) {
+  await page.goto(server.url + 'index.html?seed=42');
+  await waitForFrames(page);
+  await waitForGameTime(page, startButtonReadyMs);
+  await beforeStart();
+  const start = await centreOf(page, startPath);
+  assert.ok(await inView(page, start), `the start button at ${JSON.stringify(start)} is off-screen`);
+  await page.touchscreen.tap(start.x, start.y);
+  await waitForScreens(page, ['videoScreen']);
+  let at = await gameTime(page);
+  await waitForGameTime(page, at + 600);
+  const play = await centreOf(page, playPath);
+  await page.touchscreen.tap(play.x, play.y);
+  await waitForGameTime(page, at + 1200);
+  // The film's closing area, away from its middle.
+  const { canvas, page: placed } = await stats(page);
+  await page.touchscreen.tap(placed.x + 200 * canvas.scale * placed.fit,
+    placed.y + 200 * canvas.scale * placed.fit);
+  await waitForScreens(page, ['chooseAnimalScreen']);
+  at = await gameTime(page);
+  await waitForGameTime(page, at + 1500);
+  const field = await centreOf(page, nickFieldPath);
+  await page.touchscreen.tap(field.x, field.y);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
+}
+
+// OK, then the hippo, then the map; the name is what the game stored.
+async function touchToMap(page) {
+  const ok = await centreOf(page, nickButtonPath);
+  await page.touchscreen.tap(ok.x, ok.y);
+  // The keyboard goes with the panel.
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
+  await waitForGameTime(page, (await gameTime(page)) + 1500);
+  const hippo = await centreOf(page, hippoPath);
+  await page.touchscreen.tap(hippo.x, hippo.y);
+  await waitForScreens(page, ['map']);
+  return (await model(page)).stores.PomvaleNew11.nickName;
+}
+
+async function entryValue(page) {
+  return page.evaluate(() => document.getElementById('pomvale-text-entry').value);
+}
+
+describe('phones, tablets and windows that change', () => {
+  test('a first start by touch alone gets past the nickname, typed or pasted', async () => {
+    const typed = async () => {
+      // Landscape, then turned upright before the start: the start button
+      // stays in view and takes the tap.
+      const page = await newPage(phone);
+      await touchToNickname(page, async () => {
+        await page.setViewport(upright);
+        await page.waitForFunction((w) => window.innerWidth === w, {}, upright.width);
+      });
+      // An on-screen keyboard's input method: "Lé" composed, then committed;
+      // nothing reaches the game until it is.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', { text: 'L', selectionStart: 1, selectionEnd: 1 });
+      await cdp.send('Input.imeSetComposition', { text: 'Lé', selectionStart: 2, selectionEnd: 2 });
+      await cdp.send('Input.insertText', { text: 'Lé' });
+      await page.keyboard.sendCharacter('a');
+      assert.equal(await entryValue(page), 'Léa');
+      // The rotate hint shows while upright, and not once turned back.
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'block');
+      await page.setViewport(phone);
+      await page.waitForFunction((w) => window.innerWidth === w, {}, phone.width);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'none');
+      const name = await touchToMap(page);
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+      return name;
+    };
+    const pasted = async () => {
+      const page = await newPage(upright);
+      await page.browserContext().overridePermissions(server.url.slice(0, -1),
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await touchToNickname(page);
+      // Longer than the field takes: the game keeps its first 12 letters,
+      // and the page's input shows what the game kept.
+      await page.evaluate(() => navigator.clipboard.writeText('Léa la lionne du zoo'));
+      await page.keyboard.press('KeyV', { commands: ['Paste'] });
+      assert.equal(await entryValue(page), 'Léa la lionn');
+      const name = await touchToMap(page);
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+      return name;
+    };
+    // One after the other: a page not in front gets no animation frames.
+    assert.equal(await typed(), 'Léa');
+    assert.equal(await pasted(), 'Léa la lionn');
+  });
+
+  test('a resized window refits the game, and presses land where they are drawn', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    const before = await stats(page);
+    // Narrower than the game: the whole window, smaller, centred on black.
+    await page.setViewport({ width: 700, height: 900 });
+    await page.waitForFunction(async () => (await window.pomvale.stats()).page.fit < 1, { polling: 50 });
+    const after = await stats(page);
+    // The game's own numbers stay as read at start.
+    assert.deepEqual(after.canvas, before.canvas);
+    assert.equal(after.window.width, 1280);
+    assert.ok(Math.abs(after.page.fit - 700 / 1280) < 1e-9, `fit ${after.page.fit}`);
+    assert.equal(after.page.x, 0);
+    assert.equal(after.page.y, Math.round((900 - 800 * after.page.fit) / 2));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(box, [0, after.page.y, 700, 800 * after.page.fit]);
+    const start = await centreOf(page, startPath);
+    assert.ok(await inView(page, start));
+    await page.mouse.click(start.x, start.y);
+    await waitForScreens(page, ['videoScreen']);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
+describe('hidden tabs and lost pictures', () => {
+  test('a hidden tab suspends the sound and the game, which go on together on return', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    await page.mouse.click(...Object.values(await centreOf(page, startPath)));
+    await waitForScreens(page, ['videoScreen']);
+    await page.waitForFunction(async () => (await window.pomvale.stats()).audioRunning, { polling: 50 });
+    // Another tab in front hides this one.
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    await page.waitForFunction(async () => !(await window.pomvale.stats()).audioRunning, { polling: 50 });
+    const hiddenAt = await gameTime(page);
+    await new Promise((done) => setTimeout(done, 1500));
+    // The game's clock stood still (no frames while hidden).
+    assert.ok((await gameTime(page)) - hiddenAt <= 250, 'the game ran on in a hidden tab');
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(async () => (await window.pomvale.stats()).audioRunning, { polling: 50 });
+    await waitForGameTime(page, hiddenAt + 500);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('a lost WebGL context is told after a while and redrawn whole once given back', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, 3000);
+    const sky = [[640, 100], [100, 400], [1200, 700]];
+    const drawn = async () =>
+      (await measurePictures([await page.screenshot()], rgbAt, sky)).every((rgb) => rgb.some((v) => v > 40));
+    assert.ok(await drawn());
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(async () => (await window.pomvale.stats()).contextLost, { polling: 50 });
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 6000 });
+    assert.match(await page.evaluate(() => document.getElementById('message').textContent), /Recharge la page/);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction(async () => (await window.pomvale.stats()).contextsRestored === 1, { polling: 50 });
+    assert.equal(await page.evaluate(() => document.getElementById('message').hidden), true);
+    await waitForGameTime(page, (await gameTime(page)) + 1000);
+    assert.ok(await drawn(), 'the picture did not come back');
     await page.browserContext().close();
   });
 });

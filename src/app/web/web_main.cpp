@@ -85,4 +85,9 @@ EMSCRIPTEN_KEEPALIVE const char* pomvale_stats() {
   return reply(live ? live->stats() : nlohmann::json());
 }
 
+// The live game's node at a name path, placed in the page (null: none, or before run).
+EMSCRIPTEN_KEEPALIVE const char* pomvale_locate(const char* path) {
+  return reply(live ? live->locate(path ? path : "") : nlohmann::json());
+}
+
 }  // extern "C"
