@@ -430,13 +430,29 @@ describe('the same game as the desktop build', () => {
     await page.goto(server.url + 'host.html');
     const frame = await (await page.$('#game')).contentFrame();
     await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    // Saves in memory, as a desktop run in a fresh data folder: every run alike.
     const inPage = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
     assert.deepEqual(inPage, { status: 0, error: '', output: expected });
     const again = await frame.evaluate((s) => window.pomvale.scenario(JSON.stringify(s)), scenario);
     assert.deepEqual(again, inPage);
     assert.equal(await frame.evaluate(() => localStorage.length), 0);
 
-    // Once the page's game runs, its one model is taken.
+    // Saves in the page's storage, as in a data folder: a second run, in
+    // another window size, plays on from what the first flushed, as the
+    // desktop's does; the live game's own save is not touched.
+    const runs = [['first', []], ['second', ['--window', '1280x800']]];
+    const folder = join(work, 'kept-data');
+    for (const [label, args] of runs) {
+      const desktopOutput = desktopRun(['--data-dir', folder, ...args, '--script', file]);
+      const options = { dataDir: 'kept', ...(args.length ? { window: args[1] } : {}) };
+      const run = await frame.evaluate((s, o) => window.pomvale.scenario(s, o), scenario, options);
+      assert.deepEqual(run, { status: 0, error: '', output: desktopOutput }, label);
+    }
+    assert.ok(
+      (await frame.evaluate(() => Object.keys(localStorage))).every((key) => key.startsWith('pomvale:kept/')),
+    );
+
+    // Once the page's game runs, its one model is taken.    // Once the page's game runs, its one model is taken.
     await page.click('#start');
     await waitForFrames(frame);
     const refused = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
@@ -454,7 +470,6 @@ describe('the same game as the desktop build', () => {
     const cases = [
       [{ steps: [{ wait: 10 }, { click: 'pomvale.nothing' }] }, /step 2 .*no node at "pomvale.nothing"/],
       [{ steps: [{ jump: 3 }] }, /step 1 .*unknown step "jump"/],
-      [{ steps: [{ wait: 1 }, { kill: true }] }, /step 2: the page cannot/],
       [{ steps: [{ screenshot: 'a.png' }] }, /step 1: the page cannot/],
       ['{"steps": [', /not valid JSON/],
     ];
@@ -562,6 +577,56 @@ async function touchToMap(page) {
 async function entryValue(page) {
   return page.evaluate(() => document.getElementById('pomvale-text-entry').value);
 }
+
+describe('scenarios in the page as on the desktop', () => {
+  test('a kill ends the page with only what was flushed kept, as a killed process', async () => {
+    const killing = {
+      seed: 5,
+      steps: [{ wait: 2000 }, { click: [800, 451] }, { dump: 'before' }, { kill: true }, { dump: 'never' }],
+    };
+    const after = { seed: 5, steps: [{ dump: 'after' }] };
+    const folder = join(work, 'killed-data');
+    const killingFile = join(work, 'killing.json');
+    const afterFile = join(work, 'after.json');
+    writeFileSync(killingFile, JSON.stringify(killing));
+    writeFileSync(afterFile, JSON.stringify(after));
+    let killedOutput = '';
+    try {
+      desktopRun(['--data-dir', folder, '--script', killingFile]);
+      assert.fail('the desktop run was not killed');
+    } catch (e) {
+      assert.equal(e.signal, 'SIGKILL');
+      killedOutput = e.stdout;
+    }
+    const afterOutput = desktopRun(['--data-dir', folder, '--script', afterFile]);
+
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'host.html');
+    let frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    const killed = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'k' }), killing);
+    assert.deepEqual(killed, { status: 137, error: '', output: killedOutput });
+    // The page goes as the process did, and comes back to what was saved.
+    await frame.waitForNavigation();
+    frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    const next = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'k' }), after);
+    assert.deepEqual(next, { status: 0, error: '', output: afterOutput });
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('the live page finds a node by its name path', async () => {
+    const page = await openGame({ width: 1280, height: 800 });
+    const box = await page.evaluate(() => window.pomvale.locate('pomvale.mainCont'));
+    // The design canvas, letterboxed at 0.8 below a bar of 40 (its content
+    // may reach past the canvas' edges).
+    assert.deepEqual([box.x, box.y], [0, 40]);
+    assert.ok(box.width >= 1280 && box.height >= 720.8, JSON.stringify(box));
+    assert.equal(await page.evaluate(() => window.pomvale.locate('pomvale.nothing')), null);
+    await page.browserContext().close();
+  });
+});
 
 describe('phones, tablets and windows that change', () => {
   test('a first start by touch alone gets past the nickname, typed or pasted', async () => {
@@ -692,11 +757,134 @@ describe('hidden tabs and lost pictures', () => {
   });
 });
 
+// Bytes over the wire (gzipped where the server has twins) and time from the
+// page's request to the game's first frame, on an emulated link.
+async function loadOver(megabitsPerSecond) {
+  const page = await newPage({ width: 1280, height: 800 });
+  await page.emulateNetworkConditions({
+    download: (megabitsPerSecond * 1e6) / 8,
+    upload: (megabitsPerSecond * 1e6) / 8,
+    latency: 40,
+  });
+  // The bar as the page shows it, every 50 ms from the first paint until it goes.
+  await page.evaluateOnNewDocument(() => {
+    window.barSeen = [];
+    const look = setInterval(() => {
+      const bar = document.getElementById('loading');
+      if (!bar) return;
+      if (bar.hidden) {
+        clearInterval(look);
+        return;
+      }
+      window.barSeen.push(parseFloat(document.getElementById('loading-fill').style.width) || 0);
+    }, 50);
+  });
+  await page.goto(server.url + 'index.html', { waitUntil: 'domcontentloaded' });
+  await waitForFrames(page, 1);
+  const { firstFrameAtMs } = await stats(page);
+  const wire = await page.evaluate((until) => {
+    const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+    return entries.filter((e) => e.responseEnd <= until).reduce((sum, e) => sum + e.transferSize, 0);
+  }, firstFrameAtMs);
+  const bar = await page.evaluate(() => window.barSeen);
+  assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+  await page.browserContext().close();
+  return { firstFrameAtMs: Math.round(firstFrameAtMs), bytesToFirstFrame: wire, bar };
+}
+
+describe('loading', () => {
+  test('a bar shows the bytes coming in, and the first frame comes soon on slow links', async () => {
+    for (const mbps of [9, 1.6]) {
+      const { firstFrameAtMs, bytesToFirstFrame, bar } = await loadOver(mbps);
+      figures[`${mbps} Mbit/s`] = { firstFrameAtMs, bytesToFirstFrame };
+      const widths = bar;
+      assert.ok(widths.length > 3, `the bar was up for too short a time: ${widths}`);
+      assert.ok(widths.some((w) => w > 0 && w < 100), `the bar never moved: ${widths}`);
+      assert.ok(widths.every((w, i) => i === 0 || w >= widths[i - 1]), 'the bar went back');
+      assert.ok(bytesToFirstFrame < 1.5e6, `${bytesToFirstFrame} bytes before the first frame`);
+    }
+  });
+
+  test('a failed download of the data says so in French', async () => {
+    server.refuse = (path) => path.endsWith('.data');
+    try {
+      const page = await newPage({ width: 1280, height: 800 });
+      await page.goto(server.url + 'index.html');
+      await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => document.getElementById('message').textContent),
+        'Le jeu ne peut pas se charger.');
+      assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+      await page.browserContext().close();
+    } finally {
+      server.refuse = null;
+    }
+  });
+
+  test('with storage refused the game plays on', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() {
+          throw new DOMException('The storage is off', 'SecurityError');
+        },
+      });
+    });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    await page.mouse.click(...Object.values(await centreOf(page, startPath)));
+    await waitForScreens(page, ['videoScreen']);
+    // Said on the console, and nothing else went wrong.
+    assert.ok(page.errors.length > 0 && page.errors.every((e) => /localStorage/.test(e)), page.errors.join('\n'));
+    await page.browserContext().close();
+  });
+});
+
+describe('installable and offline', () => {
+  test('the second start needs no network, and the page can go on a home screen', async () => {
+    const page = await openGame({ width: 1280, height: 800 });
+    // Every file kept by the service worker once the title is up.
+    await page.waitForFunction(
+      async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return Boolean(registration && registration.active);
+      },
+      { timeout: 30000, polling: 100 },
+    );
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      const json = await response.json();
+      const icons = await Promise.all(json.icons.map((icon) => fetch(icon.src).then((r) => r.ok)));
+      return { json, icons };
+    });
+    assert.equal(manifest.json.short_name, 'Pomvale');
+    assert.deepEqual(manifest.icons, manifest.json.icons.map(() => true));
+
+    // No network for the page, and a server that fails whatever reaches it.
+    const asked = [];
+    server.refuse = (path) => asked.push(path) > 0;
+    try {
+      await page.setOfflineMode(true);
+      await page.reload();
+      await waitForFrames(page);
+      await waitForScreens(page, ['firstScreen']);
+    } finally {
+      server.refuse = null;
+    }
+    // Only the page itself is asked for first, in case a new build is out.
+    assert.ok(asked.every((path) => /(\/|\.html)$/.test(path)), asked.join(' '));
+    assert.deepEqual(page.errors.filter((e) => !/503|ERR_INTERNET_DISCONNECTED/.test(e)), []);
+    await page.browserContext().close();
+  });
+});
+
 describe('figures', () => {
   test('sizes and frame times of the build', async () => {
-    for (const name of ['pomvale.wasm', 'pomvale.js', 'pomvale.data']) {
+    const files = JSON.parse(readFileSync(join(webDir, 'files.json'), 'utf8'));
+    for (const [key, { name }] of Object.entries(files)) {
       const bytes = readFileSync(join(webDir, name));
-      figures[name] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+      figures[key] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
     }
     const page = await openGame({ width: 1280, height: 800 });
     await waitForGameTime(page, 3000);

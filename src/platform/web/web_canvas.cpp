@@ -35,7 +35,22 @@ WebCanvas::WebCanvas(std::string selector, double fallbackWidth, double fallback
     if (!pomvale_place_canvas(selector_.c_str(), 0, 0, width_, height_, pixelWidth_, pixelHeight_))
       throw std::runtime_error("web: the page has no canvas '" + selector_ + "'");
   }
+  createContext();
+}
 
+WebCanvas::WebCanvas(std::string selector, int width, int height)
+    : selector_(std::move(selector)),
+      width_(width),
+      height_(height),
+      pixelWidth_(width),
+      pixelHeight_(height),
+      fixed_(true) {
+  if (!pomvale_place_canvas(selector_.c_str(), 0, 0, width_, height_, pixelWidth_, pixelHeight_))
+    throw std::runtime_error("web: the page has no canvas '" + selector_ + "'");
+  createContext();
+}
+
+void WebCanvas::createContext() {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -64,6 +79,7 @@ void WebCanvas::makeCurrent() {
 }
 
 bool WebCanvas::refit() {
+  if (fixed_) return false;
   double pageWidth = 0, pageHeight = 0, ratio = 1;
   pomvale_viewport(&pageWidth, &pageHeight, &ratio);
   if (pageWidth < 1 || pageHeight < 1) return false;

@@ -18,6 +18,9 @@ namespace platform::web {
 class WebCanvas {
  public:
   WebCanvas(std::string selector, double fallbackWidth, double fallbackHeight);
+  // A window of exactly width x height pixels at the page's corner, whatever
+  // the page's size (a scenario's window, as the desktop's --window).
+  WebCanvas(std::string selector, int width, int height);
   ~WebCanvas();
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
@@ -45,6 +48,9 @@ class WebCanvas {
   // Where the canvas is in the page: its top left corner and its scale.
   double left_ = 0, top_ = 0, fit_ = 1;
   int context_ = 0;
+  bool fixed_ = false;
+
+  void createContext();
 };
 
 }  // namespace platform::web
