@@ -616,6 +616,33 @@ describe('scenarios in the page as on the desktop', () => {
     await page.browserContext().close();
   });
 
+  test("the desktop's opening scenario plays to the same dumps, saves and all", async () => {
+    // Taken as it is from the end-to-end test of the desktop binary.
+    const script = readFileSync(join(repo, 'tests/e2e/opening.sh'), 'utf8');
+    const opening = script.match(/<<'JSON'\n([\s\S]*?)\nJSON\n/)[1];
+    const file = join(work, 'opening.json');
+    writeFileSync(file, opening);
+    const folder = join(work, 'opening-data');
+    // Then a run that only looks: it starts from what the first one saved.
+    const look = JSON.stringify({ steps: [{ dump: 'again' }] });
+    const lookFile = join(work, 'look.json');
+    writeFileSync(lookFile, look);
+    const expected = [
+      [opening, desktopRun(['--data-dir', folder, '--script', file])],
+      [look, desktopRun(['--data-dir', folder, '--script', lookFile])],
+    ];
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'host.html');
+    const frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    for (const [scenario, output] of expected) {
+      const run = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'opening' }), scenario);
+      assert.deepEqual(run, { status: 0, error: '', output });
+    }
+    assert.match(expected[1][1], /"nickName":"Léa"/);
+    await page.browserContext().close();
+  });
+
   test('the live page finds a node by its name path', async () => {
     const page = await openGame({ width: 1280, height: 800 });
     const box = await page.evaluate(() => window.pomvale.locate('pomvale.mainCont'));
