@@ -48,6 +48,13 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
   void toCreateInfoPanDay() override;
+  // The quiz of the current animal, over the care scene.
+  void toCreateQuissPan() override;
+
+  // The mini-game hub: a game hour passes as it opens, and the clock waits
+  // while it is open.
+  void toCreateGames() override;
+  void toDeleteGames() override;
 
   // Debug lines, written into a clip that is never shown.
   void cleartxt();
@@ -86,6 +93,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void fromVideoToAnimalChoice();
   void fromAnimalChoiceToMap();
   void fromMapToCareScene();
+  void fromCareSceneToMap();
+  void tearDownCareScene();
   void fromQuizToNewAnimalChoice();
 
   EntryPlatform platform_;

@@ -22,6 +22,13 @@ class PomvaleEntryContract {
   virtual void toCreateInfoPanSick() = 0;
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
+
+  // The mini-game hub over the care scene: opened by the games icon of the
+  // fan, closed by its own close button.
+  virtual void toCreateGames() = 0;
+  virtual void toDeleteGames() = 0;
+  // The quiz of the current animal, from the star gauge's quiz icon.
+  virtual void toCreateQuissPan() = 0;
 };
 
 }  // namespace game
