@@ -447,7 +447,9 @@ struct Renderer::Impl {
     }
   };
   struct GlyphEntry {
-    AtlasSlot slot;
+    // A picture, not just an atlas slot: a glyph first needed when every page
+    // is taken this frame still draws, from a texture of its own.
+    Picture picture;
     int left = 0, top = 0, width = 0, height = 0;
   };
   struct FilterEntry {
@@ -1170,7 +1172,7 @@ void Renderer::Impl::drawText(const TextField& field, const Matrix& m, const Col
           if (const GlyphEntry* ge = glyph(fmt.bold, gi, pixelSize, shift)) {
             const Rect quad{(whole + ge->left - ox) / scale, (baseY - ge->top - oy) / scale,
                             ge->width / scale, ge->height / scale};
-            emit(d, quad, atlasRef(atlas, ge->slot), snap ? Sampling::Either : Sampling::Linear, ct,
+            emit(d, quad, ge->picture.ref(atlas), snap ? Sampling::Either : Sampling::Linear, ct,
                  tint, false);
           }
         }
@@ -1504,14 +1506,15 @@ const Renderer::Impl::GlyphEntry* Renderer::Impl::glyph(bool bold, std::uint32_t
   const GlyphKey key{index, static_cast<std::uint32_t>(std::lround(pixelSize * 4)),
                      static_cast<std::uint8_t>(bold), static_cast<std::uint8_t>(shift)};
   auto it = glyphs.find(key);
-  if (it != glyphs.end() && atlas.valid(it->second.slot)) return &it->second;
+  if (it != glyphs.end() && it->second.picture.usable(atlas)) return &it->second;
   const auto bitmap = fontLibrary->renderGlyph(bold, index, pixelSize, shift / 4.0);
   if (bitmap.image.empty()) return nullptr;
-  auto slot = atlas.allocate(bitmap.image.width, bitmap.image.height);
-  if (!slot) return nullptr;
-  atlas.upload(*slot, bitmap.image, false);
   GlyphEntry& e = glyphs[key];
-  e = {*slot, bitmap.left, bitmap.top, bitmap.image.width, bitmap.image.height};
+  e.left = bitmap.left;
+  e.top = bitmap.top;
+  e.width = bitmap.image.width;
+  e.height = bitmap.image.height;
+  storePicture(e.picture, bitmap.image, false);
   return &e;
 }
 
