@@ -22,7 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/store/local_store.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace {
 
@@ -153,8 +153,8 @@ enum Pace { kGamePace, kBackToBack };
 
 void BM_StoreFlush(benchmark::State& state) {
   const auto pace = static_cast<Pace>(state.range(0));
-  engine::SqliteOptions options;
-  options.sync = state.range(1) ? engine::SqliteSync::Full : engine::SqliteSync::Normal;
+  platform::SqliteOptions options;
+  options.sync = state.range(1) ? platform::SqliteSync::Full : platform::SqliteSync::Normal;
   std::atomic<int> asked{0};
   std::atomic<int> done{0};
   options.checkpointAsked = [&] { ++asked; };
@@ -162,13 +162,13 @@ void BM_StoreFlush(benchmark::State& state) {
 
   TempDir dir;
   {
-    engine::StoreRegistry registry(engine::sqliteBackendFactory(dir.path(), options));
+    engine::StoreRegistry registry(platform::sqliteBackendFactory(dir.path(), options));
     engine::LocalStore& store = registry.open("PomvaleNew11");
     GameState game;
     game.setAll(store);
     if (!store.flush()) state.SkipWithError("first flush failed");
 
-    std::string label = options.sync == engine::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
+    std::string label = options.sync == platform::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
     label += pace == kGamePace ? ", at the game's pace" : ", back to back";
     timeEach(
         state, label,
@@ -193,7 +193,7 @@ void BM_StoreFlush(benchmark::State& state) {
     // The journal only grows during play, about a page per flush.
     std::error_code ec;
     const auto journal =
-        fs::file_size(engine::sqliteStoreFile(dir.path(), "PomvaleNew11").string() + "-wal", ec);
+        fs::file_size(platform::sqliteStoreFile(dir.path(), "PomvaleNew11").string() + "-wal", ec);
     state.counters["journal_kib"] = ec ? 0.0 : static_cast<double>(journal) / 1024.0;
   }
   state.counters["checkpoints"] = static_cast<double>(done.load());

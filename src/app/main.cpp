@@ -11,7 +11,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
@@ -91,7 +91,7 @@ std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
 
 // Saves in SQLite files, in --data-dir or the user's data folder.
 engine::StoreBackendFactory saves(const app::Options& options) {
-  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
+  return platform::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
                                                               : options.dataDir);
 }
 

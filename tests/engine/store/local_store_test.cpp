@@ -15,10 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/memory_backend.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace engine {
 namespace {
+
+using platform::sqliteBackendFactory;
+using platform::SqliteOptions;
+using platform::sqliteStoreFile;
+using platform::SqliteSync;
 
 namespace fs = std::filesystem;
 

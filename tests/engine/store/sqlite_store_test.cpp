@@ -31,11 +31,16 @@
 
 #include "engine/core/random.h"
 #include "engine/store/local_store.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/store/store_names.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 namespace engine {
 namespace {
+
+using platform::sqliteBackendFactory;
+using platform::SqliteOptions;
+using platform::sqliteStoreFile;
+using platform::SqliteSync;
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -22,7 +22,9 @@
 
 #include "engine/store/store_names.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -659,4 +661,4 @@ StoreBackendFactory sqliteBackendFactory(fs::path dataDir, SqliteOptions options
   };
 }
 
-}  // namespace engine
+}  // namespace platform

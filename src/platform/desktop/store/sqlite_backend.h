@@ -6,7 +6,7 @@
 
 #include "engine/store/store_backend.h"
 
-namespace engine {
+namespace platform {
 
 // How hard a commit waits for the disk. Normal survives a crash of the game at any
 // instant (the last flushes may be lost on a power cut, never torn); Full also waits for
@@ -29,9 +29,10 @@ struct SqliteOptions {
 };
 
 // Desktop saves: one SQLite file per store in dataDir (created when missing).
-StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir, SqliteOptions options = {});
+engine::StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir,
+                                                 SqliteOptions options = {});
 
 // The file that holds a store: its name made safe by storeFileStem(), plus ".sqlite".
 std::filesystem::path sqliteStoreFile(const std::filesystem::path& dataDir, std::string_view name);
 
-}  // namespace engine
+}  // namespace platform
