@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/data_paths.h"
 #include "app/demo_scene.h"
 #include "app/options.h"
 #include "app/runtime.h"
@@ -122,10 +123,11 @@ int runHeadless(const app::Options& options) {
   // so what the game draws into pixel buffers (the map's park) is drawn too.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures = scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(),
-                                                     [](const app::Step& s) {
-                                                       return s.kind == app::Step::Kind::Screenshot;
-                                                     });
+  const bool takesPictures =
+      scenario &&
+      std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
+        return s.kind == app::Step::Kind::Screenshot || s.kind == app::Step::Kind::Frames;
+      });
   if (takesPictures) {
     try {
       offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
@@ -151,9 +153,23 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
+    // A timed frame as the desktop loop plays it: the clock, sound ends and
+    // late art, then the picture drawn to its end.
+    auto drawFrame = [&](std::int64_t frameUs, std::string& why) {
+      if (!offscreen) {
+        why = noRenderer;
+        return false;
+      }
+      runtime.clock().advanceUs(frameUs);
+      if (auto* sounds = runtime.sounds()) sounds->pump();
+      runtime.assets().poll();
+      offscreen->render(runtime.stage());
+      offscreen->finish();
+      return true;
+    };
     app::ScenarioTarget target{runtime.stage(), runtime.clock(),
                                [&](const std::string& label) { return runtime.dump(label); },
-                               screenshot};
+                               screenshot, drawFrame};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -208,6 +224,17 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "pomvale: " << error << '\n' << app::usage();
     return 2;
+  }
+  if (options->help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (options->version) {
+    const auto& data = app::dataPaths();
+    std::cout << "pomvale " << POMVALE_VERSION << '\n'
+              << "data: " << (data.installed.empty() ? data.art + " (build tree)" : data.installed)
+              << '\n';
+    return 0;
   }
   if (!options->miniGame.empty() && !game::isMiniGameAlone(options->miniGame)) {
     std::cerr << "pomvale: no mini-game '" << options->miniGame << "'; there are:";
