@@ -155,12 +155,14 @@ std::shared_ptr<PixelBuffer> AssetLibrary::Impl::createBitmap(std::string_view s
       // out now fills in when the drawing arrives, and its bitmaps show it.
       auto later = std::make_shared<PixelBuffer>(w, h, true, 0);
       std::weak_ptr<PixelBuffer> target = later;
+      std::weak_ptr<ArtCache> arrivals = cache;
       cache->rasterizer()->submit(ArtCache::request(piece, piece.bounds, w, h),
-                                  [target](std::shared_ptr<PixelBuffer> drawn) {
+                                  [target, arrivals](std::shared_ptr<PixelBuffer> drawn) {
                                     auto buffer = target.lock();
                                     if (buffer && drawn && drawn->width() == buffer->width() &&
                                         drawn->height() == buffer->height())
                                       buffer->mutablePixels() = drawn->pixels();
+                                    if (auto c = arrivals.lock()) c->countArrival();
                                   });
       return later;
     }
@@ -367,6 +369,16 @@ void AssetLibrary::prepare(const std::vector<std::string>& symbols, double scale
 
 void AssetLibrary::poll() const {
   impl_->cache->poll();
+  // Art nodes waiting for their pixels poll the cache on their own frames
+  // too, so what came in since the last announcement counts, wherever from.
+  const std::uint64_t arrivals = impl_->cache->arrivals();
+  if (arrivals == impl_->announcedArrivals) return;
+  impl_->announcedArrivals = arrivals;
+  impl_->artArrived.emit();
+}
+
+Subscription AssetLibrary::onArtArrived(std::function<void()> handler) const {
+  return impl_->artArrived.connect(std::move(handler));
 }
 
 std::size_t AssetLibrary::pendingRasters() const {

@@ -60,6 +60,8 @@ struct AssetLibrary::Impl : std::enable_shared_from_this<Impl> {
   std::multimap<std::size_t, std::shared_ptr<const ArtPiece>> pieces;
   std::uint64_t nextSerial = 1;
   int creating = 0;  // clips being made inside clips being made
+  Signal<> artArrived;
+  std::uint64_t announcedArrivals = 0;  // arrivals artArrived has told of
 
   void report(std::string message) {
     if (!reported.insert(message).second) return;
