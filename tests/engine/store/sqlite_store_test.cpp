@@ -325,9 +325,10 @@ TEST_F(SqliteStoreTest, SavesWithTheEarlierTableShapeStillLoadAndSave) {
 // the test goes on as soon as the checkpoint thread reports.
 class CheckpointLog {
  public:
-  SqliteOptions options(int afterPages) {
+  SqliteOptions options(int afterPages, int restartAtPages) {
     SqliteOptions options;
     options.checkpointAfterPages = afterPages;
+    options.restartJournalAtPages = restartAtPages;
     options.checkpointAsked = [this] {
       std::lock_guard<std::mutex> lock(mutex_);
       ++asked_;
@@ -379,9 +380,9 @@ class CheckpointTest : public SqliteStoreTest {
   // The store's thread reports to the log until the store closes.
   ~CheckpointTest() override { quit(); }
 
-  LocalStore& start(int checkpointAfterPages) {
+  LocalStore& start(int checkpointAfterPages, int restartJournalAtPages = 1000000) {
     registry_ = std::make_unique<StoreRegistry>(
-        sqliteBackendFactory(dataDir(), log_.options(checkpointAfterPages)));
+        sqliteBackendFactory(dataDir(), log_.options(checkpointAfterPages, restartJournalAtPages)));
     return registry_->open("PomvaleNew11");
   }
 
@@ -423,6 +424,30 @@ TEST_F(CheckpointTest, RunsOffTheGameThreadOnceTheJournalGrewAndNeverRestartsIt)
   store.set("gameTimeInSeconds", 0);
   ASSERT_TRUE(store.flush());
   EXPECT_GT(journalSize(), before);
+}
+
+TEST_F(CheckpointTest, TheJournalStartsOverOnceItIsLongSoItStaysShortAndTheSaveWhole) {
+  constexpr int kAfterPages = 4, kRestartAtPages = 12;
+  LocalStore& store = start(kAfterPages, kRestartAtPages);
+  std::uintmax_t longest = 0;
+  int asked = log_.asked();
+  for (int flush = 1; flush <= 300; ++flush) {
+    store.set("gameTimeInSeconds", 108000 + flush);
+    store.set("ArObjStates", std::string(3000, static_cast<char>('a' + flush % 26)));
+    ASSERT_TRUE(store.flush());
+    // As at the game's pace: the copy is done before the next flush.
+    if (log_.asked() != asked) {
+      asked = log_.asked();
+      ASSERT_TRUE(log_.waitUntilDone(asked));
+    }
+    longest = std::max(longest, journalSize());
+  }
+  // Some two pages a flush: without starting over it would reach 600 pages.
+  constexpr std::uintmax_t kFrameBytes = 4096 + 24;
+  EXPECT_LE(longest, (kRestartAtPages + 2 * kAfterPages) * kFrameBytes + 32);
+  const StoreValues flushed = store.values();
+  EXPECT_EQ(saveFileAlone(), flushed);
+  EXPECT_EQ(restart().values(), flushed);
 }
 
 TEST_F(CheckpointTest, QuittingCopiesEverythingIntoTheSaveFile) {
@@ -597,13 +622,16 @@ void arm(int page, int fd) {
 
 }  // namespace copykill
 
-// Copies the journal into the save every few pages, so checkpoints run all the time.
+// Copies the journal into the save every few pages, so checkpoints run all the time, and
+// starts it over every few copies.
 constexpr int kCheckpointAfterPages = 3;
+constexpr int kRestartJournalAtPages = 10;
 
 [[noreturn]] void flushUntilKilled(const fs::path& dataDir, int ackFd, int killAtCopiedPage) {
   if (killAtCopiedPage > 0) copykill::install();
   SqliteOptions options;
   options.checkpointAfterPages = kCheckpointAfterPages;
+  options.restartJournalAtPages = kRestartJournalAtPages;
   StoreRegistry registry(sqliteBackendFactory(dataDir, options));
   LocalStore& store = registry.open("PomvaleNew11");
   if (killAtCopiedPage > 0) copykill::arm(killAtCopiedPage, ackFd);
