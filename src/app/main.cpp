@@ -71,15 +71,23 @@ void buildScene(app::Runtime& runtime, const app::Options& options, Host& host) 
 }
 
 std::optional<app::Scenario> readScenario(const std::string& path) {
+  // Far more than any scenario; a file without end (/dev/zero) stops here.
+  constexpr std::size_t kMaxScenarioBytes = 16 << 20;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     std::cerr << "pomvale: cannot read scenario '" << path << "'\n";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  std::string text(kMaxScenarioBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxScenarioBytes) {
+    std::cerr << "pomvale: " << path << ": a scenario is at most " << (kMaxScenarioBytes >> 20)
+              << " MB\n";
+    return std::nullopt;
+  }
   std::string error;
-  auto scenario = app::parseScenario(text.str(), error);
+  auto scenario = app::parseScenario(text, error);
   if (!scenario) std::cerr << "pomvale: " << path << ": " << error << '\n';
   return scenario;
 }
@@ -168,7 +176,9 @@ int runHeadless(const app::Options& options) {
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
   }
-  if (status == 0 && options.dumpAtExit) std::cout << runtime.dump("exit").dump() << '\n';
+  if (status == 0 && options.dumpAtExit)
+    std::cout << runtime.dump("exit").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << '\n';
   return status;
 }
 

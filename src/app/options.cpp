@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -110,9 +111,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* v = value("a number");
       if (!v) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       const unsigned long long seed = std::strtoull(v, &end, 10);
-      if (!*v || *end) {
-        error = std::string("--seed wants a whole number, not '") + v + "'";
+      // strtoull would take "-1" as the largest seed, and clamp one too large.
+      if (!*v || *end || *v == '-' || *v == '+' || errno == ERANGE) {
+        error = std::string("--seed wants a whole number from 0 to 18446744073709551615, not '") +
+                v + "'";
         return std::nullopt;
       }
       o.seed = seed;
