@@ -23,30 +23,13 @@
 
 #include "engine/store/local_store.h"
 #include "platform/desktop/store/sqlite_backend.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pomvale-store-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 Value needRecord(int index) {
   static const char* const kNeeds[] = {"faim", "soif", "sommeil", "jeu", "bain", "calin"};
@@ -168,7 +151,8 @@ void BM_StoreFlush(benchmark::State& state) {
     game.setAll(store);
     if (!store.flush()) state.SkipWithError("first flush failed");
 
-    std::string label = options.sync == platform::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
+    std::string label =
+        options.sync == platform::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
     label += pace == kGamePace ? ", at the game's pace" : ", back to back";
     timeEach(
         state, label,

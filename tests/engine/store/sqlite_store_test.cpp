@@ -33,6 +33,7 @@
 #include "engine/store/local_store.h"
 #include "engine/store/store_names.h"
 #include "platform/desktop/store/sqlite_backend.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -43,25 +44,7 @@ using platform::sqliteStoreFile;
 using platform::SqliteSync;
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pomvale-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -347,11 +330,12 @@ TEST(StoreValueDepth, CountsBracketsOutsideTextsOnly) {
       {R"({"a": {"b": [1]}})", 3, false},
       {R"({"a": {"b": [[]]}})", 3, true},
       {R"(["[[[[", "\"[[[["])", 1, false},  // brackets in texts, an escaped quote
-      {R"([[]], [[]])", 2, false},             // siblings do not add up
+      {R"([[]], [[]])", 2, false},          // siblings do not add up
   };
   for (const auto& c : cases)
     EXPECT_EQ(engine::nestsDeeperThan(c.text, c.limit), c.deeper) << c.text;
-  EXPECT_TRUE(engine::parseStoreValue(std::string(100, '[') + std::string(100, ']')).is_discarded());
+  EXPECT_TRUE(
+      engine::parseStoreValue(std::string(100, '[') + std::string(100, ']')).is_discarded());
   EXPECT_EQ(engine::parseStoreValue(R"({"a":[1,2]})"), Value::parse(R"({"a":[1,2]})"));
 }
 
