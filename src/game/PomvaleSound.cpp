@@ -19,6 +19,10 @@ constexpr std::pair<const char*, const char*> kEffects[] = {
     {PomvaleSound::CARD_TURN, "cardTurn"},
     {PomvaleSound::CARD_MATCH, "cardMatch"},
     {PomvaleSound::CARD_MISMATCH, "cardMismatch"},
+    {PomvaleSound::MATCH_THREE_SWAP, "match3_swap"},
+    {PomvaleSound::MATCH_THREE_MATCH, "match3_match"},
+    {PomvaleSound::MATCH_THREE_COIN, "match3_coin"},
+    {PomvaleSound::MATCH_THREE_SHAKE, "match3_shake"},
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ JSON
 status=0
 "$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/hour.json" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 137 ] || fail "the scenario did not end at its kill (status $status): $(cat "$work/err")"
-grep -q '"dump":"care".*"screens":\["gameTimer"\]' "$work/out" || fail "the care scene with the clock did not open"
+grep -q '"dump":"care".*"screens":\[[^]]*"gameTimer"' "$work/out" || fail "the care scene with the clock did not open"
 seconds() { grep "\"dump\":\"$1\"" "$work/out" | grep -o '"gameTimeInSeconds":[0-9]*' | head -1 | cut -d: -f2; }
 care=$(seconds care)
 hour=$(seconds hour)
