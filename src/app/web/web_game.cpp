@@ -69,9 +69,7 @@ void WebGame::frame(double elapsedMs) {
   std::int64_t stepUs = std::llround(elapsedMs * 1000);
   if (holdAtUs_)
     stepUs = std::clamp<std::int64_t>(*holdAtUs_ - runtime_.clock().nowUs(), 0, stepUs);
-  runtime_.clock().advanceUs(stepUs);
-  if (auto* sounds = runtime_.sounds()) sounds->pump();
-  runtime_.assets().poll();
+  runtime_.step(stepUs);
   if (renderer_) {
     canvas_.makeCurrent();
     renderer_->render(runtime_.stage(), canvas_.pixelWidth(), canvas_.pixelHeight());
