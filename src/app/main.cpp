@@ -118,20 +118,18 @@ int runHeadless(const app::Options& options) {
                         rasterizerInPlace, saves(options)});
   if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
 
-  // A scenario that takes pictures gets its renderer before the game starts,
-  // so what the game draws into pixel buffers (the map's park) is drawn too.
+  // The renderer exists before the game starts, picture or not: what the game
+  // draws into pixel buffers (the map's park) is then drawn in every run, so
+  // what a scenario computes never depends on whether it takes a picture.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures = scenario && std::any_of(scenario->steps.begin(), scenario->steps.end(),
-                                                     [](const app::Step& s) {
-                                                       return s.kind == app::Step::Kind::Screenshot;
-                                                     });
-  if (takesPictures) {
-    try {
-      offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
-    } catch (const std::exception& e) {
-      noRenderer = std::string("no offscreen renderer: ") + e.what();
-    }
+  try {
+    offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+  } catch (const std::exception& e) {
+    noRenderer = std::string("no offscreen renderer: ") + e.what();
+    std::cerr << "pomvale: " << noRenderer << "; pixel buffers stay empty\n";
+    engine::PixelBuffer::setNodeDrawer([](engine::PixelBuffer&, const engine::Node&,
+                                          const engine::Matrix&) {});  // said once, above
   }
   Host host;
   buildScene(runtime, options, host);
@@ -151,9 +149,9 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
-    app::ScenarioTarget target{runtime.stage(), runtime.clock(),
-                               [&](const std::string& label) { return runtime.dump(label); },
-                               screenshot};
+    app::ScenarioTarget target{
+        runtime.stage(), runtime.clock(), options.demo ? "demo" : "pomvale.mainCont",
+        [&](const std::string& label) { return runtime.dump(label); }, screenshot};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';

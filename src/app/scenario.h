@@ -20,12 +20,12 @@ namespace app {
 
 // One step of a scenario file; see the README for the format.
 struct Step {
-  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Kill };
+  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Tree, Kill };
   Kind kind;
   double waitMs = 0;
   std::optional<engine::Point> at;  // pointer steps at design coordinates
-  std::string text;                 // node path of a pointer step, typed text, key, file or label
-  nlohmann::json source;            // the step as written, for messages
+  std::string text;       // node path of a pointer or tree step, typed text, key, file or label
+  nlohmann::json source;  // the step as written, for messages
 };
 
 struct Scenario {
@@ -40,11 +40,19 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
 struct ScenarioTarget {
   engine::Stage& stage;
   engine::Clock& clock;
+  // The dotted path of the design canvas: pointer coordinates are in its units
+  // whatever the window's size. Empty, or while it is missing: the stage's.
+  std::string canvas;
   // The dump object for a label (see the README).
   std::function<nlohmann::json(const std::string& label)> dump;
   // Saves a screenshot; false with a message when it cannot.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
 };
+
+// Every node under `from` that a dotted path reaches (each one named, like
+// every node on its way), in drawing order, as {"path": ..., "at": [x, y]}
+// with the centre of its box in the canvas's units.
+nlohmann::json namedNodes(const ScenarioTarget& target, const std::string& from);
 
 // Runs every step. Returns 0, or 2 with `error` naming the failing step.
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,

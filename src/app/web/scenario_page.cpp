@@ -28,7 +28,7 @@ nlohmann::json runScenarioInPage(const std::string& text) {
     Runtime runtime(Options{}, kDesignWidth, kDesignHeight, scenarioServices());
     if (scenario->seed) runtime.context().random().reseed(*scenario->seed);
     createEntry(runtime, /*topLevel=*/true);
-    ScenarioTarget target{runtime.stage(), runtime.clock(),
+    ScenarioTarget target{runtime.stage(), runtime.clock(), "pomvale.mainCont",
                           [&](const std::string& label) { return runtime.dump(label); }, nullptr};
     status = runScenario(*scenario, target, out, error);
   }

@@ -40,11 +40,13 @@ const Driven kDriven[] = {
     {"StartBottTempMC", {}},
     {"videoPlayStartBottMc", {}},
     {"gameTimerMc", {"txt1", "txt2", "txt3", "points", "resetBott", "upBott"}},
+    {"resetAskPanelMc", {"noBott", "yesBott"}},
     {"test_mc_mc", {"txt"}},
 };
 
 const char* const kOwnFiles[] = {"screens/first_screen.svg", "screens/logo.svg",
-                                 "screens/buttons.svg", "ui/game_timer.svg", "ui/debug.svg"};
+                                 "screens/buttons.svg",      "ui/game_timer.svg",
+                                 "ui/reset_ask.svg",         "ui/debug.svg"};
 
 std::unique_ptr<engine::AssetLibrary> gArt;
 
