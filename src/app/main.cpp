@@ -149,9 +149,26 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
-    app::ScenarioTarget target{
-        runtime.stage(), runtime.clock(), options.demo ? "demo" : "pomvale.mainCont",
-        [&](const std::string& label) { return runtime.dump(label); }, screenshot};
+    // A timed frame as the desktop loop plays it: the clock, sound ends and
+    // late art, then the picture drawn to its end.
+    auto drawFrame = [&](std::int64_t frameUs, std::string& why) {
+      if (!offscreen) {
+        why = noRenderer;
+        return false;
+      }
+      runtime.clock().advanceUs(frameUs);
+      if (auto* sounds = runtime.sounds()) sounds->pump();
+      runtime.assets().poll();
+      offscreen->render(runtime.stage());
+      offscreen->finish();
+      return true;
+    };
+    app::ScenarioTarget target{runtime.stage(),
+                               runtime.clock(),
+                               [&](const std::string& label) { return runtime.dump(label); },
+                               screenshot,
+                               drawFrame,
+                               options.demo ? "demo" : "pomvale.mainCont"};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';

@@ -1,6 +1,10 @@
 #include "app/scenario.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +29,7 @@ constexpr KindName kKinds[] = {
     {"click", Kind::Click}, {"type", Kind::Type},
     {"key", Kind::Key},     {"screenshot", Kind::Screenshot},
     {"dump", Kind::Dump},   {"tree", Kind::Tree},
-    {"kill", Kind::Kill},
+    {"kill", Kind::Kill},   {"frames", Kind::Frames},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -66,6 +70,11 @@ std::string readStep(const json& value, Step& step) {
       if (!value.is_string() || (step.kind != Kind::Type && value.get<std::string>().empty()))
         return "wants a text";
       step.text = value.get<std::string>();
+      return "";
+    case Kind::Frames:
+      if (!value.is_number_integer() || value.get<int>() < 1 || value.get<int>() > 100000)
+        return "wants a number of frames from 1 to 100000";
+      step.frames = value.get<int>();
       return "";
     case Kind::Kill:
       if (value != true) return "wants true";
@@ -157,6 +166,17 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
   return scenario;
 }
 
+nlohmann::json frameTimeSummary(std::vector<double> frameMs) {
+  if (frameMs.empty()) return json::object();
+  std::sort(frameMs.begin(), frameMs.end());
+  // The nearest rank: the smallest time that many of the frames stay within.
+  auto rank = [&](double share) {
+    const auto index = static_cast<std::size_t>(std::ceil(share * frameMs.size())) - 1;
+    return frameMs[std::min(index, frameMs.size() - 1)];
+  };
+  return {{"p50_ms", rank(0.5)}, {"p99_ms", rank(0.99)}, {"max_ms", frameMs.back()}};
+}
+
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
                 std::string& error) {
   // Waits advance the clock in display frames, as the desktop loop does.
@@ -234,6 +254,26 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
             << '\n'
             << std::flush;
         break;
+      case Kind::Frames: {
+        std::vector<double> frameMs;
+        frameMs.reserve(static_cast<std::size_t>(step.frames));
+        std::string why;
+        for (int f = 0; f < step.frames; ++f) {
+          const auto start = std::chrono::steady_clock::now();
+          if (!target.drawFrame || !target.drawFrame(kDisplayFrameUs, why)) {
+            error = describe(i, step.source) + ": " +
+                    (why.empty() ? "timed frames need the renderer" : why);
+            return 2;
+          }
+          frameMs.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
+        }
+        json line = {{"frames", step.frames}, {"time_ms", target.clock.nowMs()}};
+        line.update(frameTimeSummary(std::move(frameMs)));
+        out << line.dump() << '\n' << std::flush;
+        break;
+      }
       case Kind::Kill:
         out.flush();
         // As a crash would: no destructor, no flush, no exit handler runs.

@@ -3,6 +3,7 @@
 #include "engine/display/text_field.h"
 #include "engine/events/event.h"
 #include "game/AnimalStateObject.h"
+#include "game/GameRules.h"
 #include "game/GameTimerStateForEachAnimal.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
@@ -22,8 +23,8 @@ std::string twoDigits(std::uint32_t value) {
 GameTimer::GameTimer(const ClipFactory& createClip)
     : model_(PomvaleModel::getInstance()), createClip_(createClip) {
   name = "gameTimer";
-  x = 800;
-  y = 50;
+  x = rules::CLOCK_X;
+  y = rules::CLOCK_Y;
   if (createClip) gameTimerMc_ = createClip(SYMBOL);
   // Without its art the clock still keeps the time.
   if (!gameTimerMc_) gameTimerMc_ = std::make_shared<engine::Node>();
@@ -86,9 +87,11 @@ void GameTimer::onTick() {
   // start: the clock goes on, the mood stays as it is.
   AnimalStateObject* r = model_.currentRecord();
   if (auto sensors = model_.sensors; r && sensors) {
-    const double play = r->WAS_PLAY_IN_THIS_DAY() ? 25 : 0;
-    double mood = r->CLEAN_BAR_VOLUME() / 100.0 * 25 + r->ENERGY_BAR_VOLUME() / 100.0 * 25 +
-                  r->SLEEP_IN_PERCENT() / 100.0 * 25 + play;
+    using rules::MOOD_WEIGHT;
+    const double play = r->WAS_PLAY_IN_THIS_DAY() ? rules::MOOD_PLAY_BONUS : 0;
+    double mood = r->CLEAN_BAR_VOLUME() / 100.0 * MOOD_WEIGHT +
+                  r->ENERGY_BAR_VOLUME() / 100.0 * MOOD_WEIGHT +
+                  r->SLEEP_IN_PERCENT() / 100.0 * MOOD_WEIGHT + play;
     mood = roundHalfUp(mood);
     // A filthy animal is unhappy whatever else it has.
     if (r->CLEAN_BAR_VOLUME() == 0) mood = 0;
@@ -96,7 +99,7 @@ void GameTimer::onTick() {
     if (mood != gauge.getVolume()) gauge.toChangeVolume(mood, !(mood > gauge.getVolume()));
   }
 
-  model_.gameTime.addSeconds(60);
+  model_.gameTime.addSeconds(rules::GAME_SECONDS_PER_TICK);
   model_.storeGameTime();
   model_.flushStore();
   redraw();

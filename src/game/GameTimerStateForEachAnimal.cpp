@@ -7,6 +7,7 @@
 #include "game/AloneAnimalArrayContract.h"
 #include "game/AnimalStateObject.h"
 #include "game/GameBodyContract.h"
+#include "game/GameRules.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
@@ -22,8 +23,8 @@ constexpr int kSleepButton = 3;
 // The meal of that slot is now due: the animal gets hungry at once.
 void mealFallsDue(PomvaleModel& model, AnimalStateObject& r, std::size_t meal) {
   r.arEat[meal] = AnimalStateObject::MEAL_DUE;
-  const double energy =
-      model.toAddSensorVolume(SensorsContract::SENSOR_ENERGY, -50, true, r.ENERGY_BAR_VOLUME());
+  const double energy = model.toAddSensorVolume(
+      SensorsContract::SENSOR_ENERGY, -rules::MEAL_DUE_SATIETY_LOSS, true, r.ENERGY_BAR_VOLUME());
   r.ENERGY_BAR_VOLUME(toUint32(energy));
   if (auto scene = model.gameBody) scene->timeHasCome(AnimalStateObject::TIME_FOR_EAT);
 }
@@ -31,36 +32,39 @@ void mealFallsDue(PomvaleModel& model, AnimalStateObject& r, std::size_t meal) {
 }  // namespace
 
 int GameTimerStateForEachAnimal::wakefulnessAt(int hour) {
-  const double w = roundHalfUp(100.0 - (hour - 6) * 100.0 / 12.0);
+  const double w = roundHalfUp(100.0 - (hour - rules::MORNING_HOUR) * 100.0 / rules::WAKEFUL_HOURS);
   return static_cast<int>(std::clamp(w, 0.0, 100.0));
 }
 
 void GameTimerStateForEachAnimal::setState(PomvaleModel& model, bool current,
                                            AnimalStateObject& r) {
   using P = AloneAnimalPoses;
+  using namespace rules;
   const std::int32_t h = model.oldHour;
 
-  if (h == 10 && r.arEat[0] == AnimalStateObject::MEAL_NOT_DUE && current)
+  if (h == FIRST_MEAL_HOUR && r.arEat[0] == AnimalStateObject::MEAL_NOT_DUE && current)
     mealFallsDue(model, r, 0);
 
   // A meal still due an hour after it fell due: tell the child.
-  if (current && ((h == 11 && r.arEat[0] == AnimalStateObject::MEAL_DUE) ||
-                  (h == 17 && r.arEat[1] == AnimalStateObject::MEAL_DUE))) {
+  if (current && ((h == FIRST_MEAL_HOUR + HUNGER_NOTICE_DELAY_HOURS &&
+                   r.arEat[0] == AnimalStateObject::MEAL_DUE) ||
+                  (h == SECOND_MEAL_HOUR + HUNGER_NOTICE_DELAY_HOURS &&
+                   r.arEat[1] == AnimalStateObject::MEAL_DUE))) {
     if (model.main) model.main->toCreateInfoPanHangry();
   }
 
-  if (h == 16 && r.arEat[1] == AnimalStateObject::MEAL_NOT_DUE && current)
+  if (h == SECOND_MEAL_HOUR && r.arEat[1] == AnimalStateObject::MEAL_NOT_DUE && current)
     mealFallsDue(model, r, 1);
 
-  if (h == 6 && current) {
-    const double coins =
-        model.toAddSensorVolume(SensorsContract::SENSOR_COINS, 200, false, r.COIN_BAR_VOLUME());
+  if (h == MORNING_HOUR && current) {
+    const double coins = model.toAddSensorVolume(SensorsContract::SENSOR_COINS, NEW_DAY_COINS,
+                                                 false, r.COIN_BAR_VOLUME());
     r.COIN_BAR_VOLUME(toUint32(coins));
     model.resetForNewDay();
   }
 
   const std::uint32_t clean = r.CLEAN_BAR_VOLUME();
-  const std::uint32_t c = clean > 4 ? clean - 4 : 0;
+  const std::uint32_t c = clean > HOURLY_DIRT ? clean - HOURLY_DIRT : 0;
   r.CLEAN_BAR_VOLUME(c);
   if (current) {
     model.toChangeSensorVolume(SensorsContract::SENSOR_CLEAN, c, true);
@@ -71,11 +75,11 @@ void GameTimerStateForEachAnimal::setState(PomvaleModel& model, bool current,
 
   const std::uint32_t clockHour = model.gameTime.hours;
   if (current && model.AMINAL_CURRENT_POZE != P::ANIMAL_POSE_SLEEP &&
-      (w == 0 || clockHour >= 18 || clockHour < 6)) {
+      (w == 0 || clockHour >= BEDTIME_HOUR || clockHour < MORNING_HOUR)) {
     if (auto menu = model.actionMenu) menu->bottWasClick(kSleepButton);
   }
 
-  if (h == 6 && model.AMINAL_CURRENT_POZE == P::ANIMAL_POSE_SLEEP && current) {
+  if (h == MORNING_HOUR && model.AMINAL_CURRENT_POZE == P::ANIMAL_POSE_SLEEP && current) {
     model.userWasSomeAction();
   }
 

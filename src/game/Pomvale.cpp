@@ -7,11 +7,13 @@
 #include "engine/display/stage.h"
 #include "engine/display/text_field.h"
 #include "game/GameAssets.h"
+#include "game/GameRules.h"
 #include "game/GameTimer.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
+#include "game/ScreenKit.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
@@ -23,17 +25,6 @@ namespace game {
 namespace {
 constexpr double kDeviceStartDelayMs = 2000;
 
-// A component's teardown: its own, then out of its container and its model field.
-template <typename Component>
-void tearDown(std::shared_ptr<Component>& field) {
-  if (!field) return;
-  field->toDelete();
-  field->removeFromParent();
-  field.reset();
-}
-
-constexpr double kClockX = 800;
-constexpr double kClockY = 50;
 }  // namespace
 
 std::shared_ptr<Pomvale> Pomvale::create(EntryPlatform platform) {
@@ -90,20 +81,33 @@ void Pomvale::init() {
   if (platform_.topLevel) run();
 }
 
+// The layers of the game as the model holds them, in the order of the flow:
+// the dump lists those that are up.
+namespace {
+struct Layer {
+  const char* field;
+  bool (*shown)(const PomvaleModel&);
+};
+constexpr Layer kLayers[] = {
+    {"firstScreen", [](const PomvaleModel& m) { return m.firstScreen != nullptr; }},
+    {"videoScreen", [](const PomvaleModel& m) { return m.videoScreen != nullptr; }},
+    {"chooseAnimalScreen", [](const PomvaleModel& m) { return m.chooseAnimalScreen != nullptr; }},
+    {"map", [](const PomvaleModel& m) { return m.map != nullptr; }},
+    {"gameBody", [](const PomvaleModel& m) { return m.gameBody != nullptr; }},
+    {"gameTimer", [](const PomvaleModel& m) { return m.gameTimer != nullptr; }},
+    {"shop", [](const PomvaleModel& m) { return m.shop != nullptr; }},
+    {"games", [](const PomvaleModel& m) { return m.games != nullptr; }},
+    {"infoPanHungry", [](const PomvaleModel& m) { return m.infoPanHungry != nullptr; }},
+    {"infoPan", [](const PomvaleModel& m) { return m.infoPan != nullptr; }},
+    {"answPan", [](const PomvaleModel& m) { return m.answPan != nullptr; }},
+};
+}  // namespace
+
 nlohmann::json Pomvale::shownScreens() {
   const auto& model = PomvaleModel::getInstance();
   nlohmann::json shown = nlohmann::json::array();
-  const std::pair<const char*, bool> parts[] = {
-      {"firstScreen", model.firstScreen != nullptr},
-      {"videoScreen", model.videoScreen != nullptr},
-      {"chooseAnimalScreen", model.chooseAnimalScreen != nullptr},
-      {"map", model.map != nullptr},
-      {"gameBody", model.gameBody != nullptr},
-      {"gameTimer", model.gameTimer != nullptr},
-      {"shop", model.shop != nullptr},
-      {"games", model.games != nullptr}};
-  for (const auto& [part, present] : parts)
-    if (present) shown.push_back(part);
+  for (const auto& layer : kLayers)
+    if (layer.shown(model)) shown.push_back(layer.field);
   return shown;
 }
 
@@ -194,8 +198,8 @@ void Pomvale::createGameTimerOrRaiseIt() {
   if (!model.gameTimer) {
     auto timer =
         std::make_shared<GameTimer>([](const std::string& symbol) { return createClip(symbol); });
-    timer->x = kClockX;
-    timer->y = kClockY;
+    timer->x = rules::CLOCK_X;
+    timer->y = rules::CLOCK_Y;
     mainCont->addChild(timer);
     model.gameTimer = timer;
     timer->toCheckForFirstViz();
@@ -205,32 +209,54 @@ void Pomvale::createGameTimerOrRaiseIt() {
   }
 }
 
+// The flow between the screens: what each report leads to.
+const Pomvale::Transition Pomvale::kFlow[] = {
+    {PomvaleModel::FIRST_SCREEN, &Pomvale::fromFirstScreenToVideo},
+    {PomvaleModel::VIDEO_SCREEN, &Pomvale::fromVideoToAnimalChoice},
+    {PomvaleModel::CHOOSE_ANIMAL_SCREEN, &Pomvale::fromAnimalChoiceToMap},
+    {PomvaleModel::MAP_SCREEN, &Pomvale::fromMapToCareScene},
+    {PomvaleModel::QUEES_ANSWERS, &Pomvale::fromQuizToNewAnimalChoice},
+};
+
 void Pomvale::screenReady(const std::string& screen) {
-  auto& model = PomvaleModel::getInstance();
-  if (screen == PomvaleModel::FIRST_SCREEN) {
-    tearDown(model.firstScreen);
-    model.videoScreen = std::make_shared<VideoPlayerScreen>();
-    if (model.screenBase) model.screenBase->addChild(model.videoScreen);
-  } else if (screen == PomvaleModel::VIDEO_SCREEN) {
-    tearDown(model.videoScreen);
-    showAnimalChoice(/*forNew=*/false);
-  } else if (screen == PomvaleModel::CHOOSE_ANIMAL_SCREEN) {
-    tearDown(model.chooseAnimalScreen);
-    showMap();
-  } else if (screen == PomvaleModel::MAP_SCREEN) {
-    tearDown(model.map);
-    if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
-    createGameTimerOrRaiseIt();
-  } else if (screen == PomvaleModel::QUEES_ANSWERS) {
-    if (auto timer = model.gameTimer) {
-      timer->toPause(true);
-      mainCont->removeChild(timer.get());
-      model.gameTimer.reset();
-    }
-    tearDown(model.map);
-    showAnimalChoice(/*forNew=*/true);
-  }
+  for (const auto& transition : kFlow)
+    if (screen == transition.screen) return (this->*transition.steps)();
   // Other identifiers do nothing.
+}
+
+void Pomvale::fromFirstScreenToVideo() {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.firstScreen);
+  model.videoScreen = std::make_shared<VideoPlayerScreen>();
+  if (model.screenBase) model.screenBase->addChild(model.videoScreen);
+}
+
+void Pomvale::fromVideoToAnimalChoice() {
+  tearDown(PomvaleModel::getInstance().videoScreen);
+  showAnimalChoice(/*forNew=*/false);
+}
+
+void Pomvale::fromAnimalChoiceToMap() {
+  tearDown(PomvaleModel::getInstance().chooseAnimalScreen);
+  showMap();
+}
+
+void Pomvale::fromMapToCareScene() {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.map);
+  if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
+  createGameTimerOrRaiseIt();
+}
+
+void Pomvale::fromQuizToNewAnimalChoice() {
+  auto& model = PomvaleModel::getInstance();
+  if (auto timer = model.gameTimer) {
+    timer->toPause(true);
+    mainCont->removeChild(timer.get());
+    model.gameTimer.reset();
+  }
+  tearDown(model.map);
+  showAnimalChoice(/*forNew=*/true);
 }
 
 void Pomvale::toCreateInfoPanHangry() {}

@@ -76,6 +76,18 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void showMap();
   void showAnimalChoice(bool forNew);
 
+  // The screen flow, one row per identifier (Pomvale.cpp's kFlow).
+  struct Transition {
+    const char* screen;
+    void (Pomvale::*steps)();
+  };
+  static const Transition kFlow[];
+  void fromFirstScreenToVideo();
+  void fromVideoToAnimalChoice();
+  void fromAnimalChoiceToMap();
+  void fromMapToCareScene();
+  void fromQuizToNewAnimalChoice();
+
   EntryPlatform platform_;
   bool initialised_ = false;
   bool started_ = false;

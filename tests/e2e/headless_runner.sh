@@ -45,6 +45,16 @@ check_refused '{"steps": [{"jump": 3}]}' 'step 1 .*unknown step "jump"'
 check_refused '{"steps": [{"wait": -5}]}' 'step 1 '
 check_refused '{"steps": [{"click": [1]}]}' 'step 1 '
 check_refused '{"steps": [{"wait": 1, "dump": "x"}]}' 'exactly one key'
+check_refused '{"steps": [{"frames": 0}]}' 'step 1 .*frames'
 check_refused '{"steps": [' 'not valid JSON'
 check_refused '[]' '"steps" list'
+# Timed frames advance the clock by display frames and say how long they took.
+echo '{"steps": [{"wait": 100}, {"frames": 30}]}' >"$work/frames.json"
+"$pomvale" --demo --headless --data-dir "$work/data" --script "$work/frames.json" >"$work/out4"
+python3 - "$work/out4" <<'PY' || fail "frames line: $(cat "$work/out4")"
+import json, sys
+line = json.loads(open(sys.argv[1]).read())
+assert line["frames"] == 30 and abs(line["time_ms"] - 600) < 1, line
+assert 0 < line["p50_ms"] <= line["p99_ms"] <= line["max_ms"], line
+PY
 echo "headless runner: all checks passed"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/assets/asset_library.h"
@@ -10,6 +11,17 @@
 #include "model_test_support.h"
 
 namespace test {
+
+// Builds and tears down a screen (once to warm what lasts by design, such as
+// caches), then ten more times: every live count must be back where it was.
+template <typename BuildAndTearDown>
+void expectRoundTripsLeaveNothing(engine::Context& ctx, BuildAndTearDown roundTrip,
+                                  int times = 10) {
+  roundTrip();
+  const engine::LiveCounts before = ctx.liveCounts();
+  for (int i = 0; i < times; ++i) roundTrip();
+  EXPECT_EQ(ctx.liveCounts(), before);
+}
 
 // A running web entry on a 1600 x 901 stage, with a small art library that
 // has every symbol the opening screens drive (plain boxes: the tests check
@@ -74,3 +86,11 @@ class ScreensTest : public ModelTest {
 };
 
 }  // namespace test
+
+namespace engine {
+inline std::ostream& operator<<(std::ostream& out, const LiveCounts& live) {
+  return out << "{tweens " << live.tweens << ", timers " << live.timers << ", frame handlers "
+             << live.frameHandlers << ", subscriptions " << live.subscriptions << ", voices "
+             << live.voices << "}";
+}
+}  // namespace engine

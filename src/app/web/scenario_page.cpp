@@ -28,8 +28,12 @@ nlohmann::json runScenarioInPage(const std::string& text) {
     Runtime runtime(Options{}, kDesignWidth, kDesignHeight, scenarioServices());
     if (scenario->seed) runtime.context().random().reseed(*scenario->seed);
     createEntry(runtime, /*topLevel=*/true);
-    ScenarioTarget target{runtime.stage(), runtime.clock(), "pomvale.mainCont",
-                          [&](const std::string& label) { return runtime.dump(label); }, nullptr};
+    ScenarioTarget target{runtime.stage(),
+                          runtime.clock(),
+                          [&](const std::string& label) { return runtime.dump(label); },
+                          nullptr,
+                          nullptr,
+                          "pomvale.mainCont"};
     status = runScenario(*scenario, target, out, error);
   }
   return {{"status", status}, {"error", status ? error : ""}, {"output", out.str()}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,17 @@ class StoreRegistry;
 class VideoService;
 class Tweens;
 class Services;
+
+// What is alive in the running game, for dumps and round-trip checks: a screen
+// built and torn down must bring every figure back to where it was.
+struct LiveCounts {
+  std::size_t tweens = 0;
+  std::size_t timers = 0;  // clock tasks pending: timers, delays, tween starts and ends
+  std::size_t frameHandlers = 0;
+  std::int64_t subscriptions = 0;
+  int voices = 0;  // sounds playing
+  bool operator==(const LiveCounts&) const = default;
+};
 
 // The runtime services of one running game: its clock, random source, tweens,
 // stage and stores. Constructing a context makes it the current one until it is
@@ -35,6 +47,7 @@ class Context {
   Random& random() { return random_; }
   Tweens& tweens() { return *tweens_; }
   Inspector& inspector() { return inspector_; }
+  LiveCounts liveCounts() const;
 
   // Set by whoever owns them (the app, the runner or a test fixture).
   Stage* stage() const { return stage_; }
@@ -65,6 +78,7 @@ class Context {
   AssetLibrary* assets_ = nullptr;
   std::string filesDir_ = ".";
   Context* previous_;
+  Subscription liveInDumps_;
 };
 
 }  // namespace engine

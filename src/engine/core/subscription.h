@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -12,7 +14,9 @@ namespace engine {
 class Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {
+    if (cancel_) ++live_;
+  }
   Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
@@ -26,12 +30,20 @@ class Subscription {
   ~Subscription() { reset(); }
 
   void reset() {
-    if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    if (auto cancel = std::exchange(cancel_, nullptr)) {
+      --live_;
+      cancel();
+    }
   }
   bool active() const { return static_cast<bool>(cancel_); }
 
+  // Registrations alive in the whole program: a debug figure that a screen's
+  // round trip must bring back to where it was.
+  static std::int64_t liveCount() { return live_.load(std::memory_order_relaxed); }
+
  private:
   std::function<void()> cancel_;
+  inline static std::atomic<std::int64_t> live_{0};
 };
 
 // Holds several subscriptions of one component; cleared together on teardown.
@@ -88,6 +100,13 @@ class Signal {
 
   bool empty() const { return slots_.empty(); }
   std::size_t size() const { return slots_.size(); }
+
+  // Drops every listener at once (a torn-down node's); their subscriptions
+  // then cancel harmlessly. Safe during an emission.
+  void disconnectAll() {
+    for (auto& slot : slots_) slot->alive = false;
+    slots_.clear();
+  }
 
  private:
   struct Slot {

@@ -289,6 +289,15 @@ Subscription Node::on(const std::string& type, std::function<void(Event&)> handl
   return it->second.connect(std::move(handler));
 }
 
+void Node::cleanup() {
+  owned_.clear();
+  for (auto& [type, signal] : listeners_) signal.disconnectAll();
+  // A copy: a cancelled registration may remove children.
+  const auto children = children_;
+  for (const auto& child : children) child->cleanup();
+  if (mask_) mask_->cleanup();
+}
+
 bool Node::hasListener(const std::string& type) const {
   const auto it = listeners_.find(type);
   return it != listeners_.end() && !it->second.empty();

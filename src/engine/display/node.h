@@ -131,6 +131,12 @@ class Node : public std::enable_shared_from_this<Node> {
     return on<PointerEvent>(type, std::move(handler));
   }
   bool hasListener(const std::string& type) const;
+  // Keeps a registration (a frame handler, a timer's tick, a stage listener)
+  // for as long as the node is not cleaned up.
+  void own(Subscription subscription) { owned_ += std::move(subscription); }
+  // The node and everything below it stop reacting: their listeners and owned
+  // registrations go. Tweens are stopped by engine::teardown, which calls this.
+  void cleanup();
   // Sends the event to this node's listeners, then up the parents if it bubbles.
   void dispatch(Event& event);
   void dispatch(Event&& event) { dispatch(event); }
@@ -158,6 +164,7 @@ class Node : public std::enable_shared_from_this<Node> {
   int maskedCount_ = 0;
   std::uint64_t contentVersion_ = 0;
   std::map<std::string, Signal<Event&>, std::less<>> listeners_;
+  SubscriptionBag owned_;
 };
 
 }  // namespace engine

@@ -21,11 +21,15 @@ void Clock::advanceToNextFrame() {
 Subscription Clock::scheduleAt(std::int64_t atUs, std::function<void()> task) {
   auto entry = std::make_shared<Task>(Task{std::max(atUs, nowUs_), nextSeq_++, std::move(task)});
   tasks_.push(entry);
+  ++pendingTasks_;
   std::weak_ptr<int> clockAlive = alive_;
   std::weak_ptr<Task> weakEntry = entry;
-  return Subscription([clockAlive, weakEntry] {
+  return Subscription([this, clockAlive, weakEntry] {
     if (clockAlive.expired()) return;
-    if (auto e = weakEntry.lock()) e->cancelled = true;
+    if (auto e = weakEntry.lock(); e && !e->cancelled) {
+      e->cancelled = true;
+      --pendingTasks_;
+    }
   });
 }
 
@@ -45,6 +49,7 @@ void Clock::runUntil(std::int64_t endUs, bool stopAfterFrame) {
       auto task = tasks_.top();
       tasks_.pop();
       task->cancelled = true;  // one-shot: a late cancel is harmless
+      --pendingTasks_;
       task->run();
     } else {
       ++frames_;

@@ -48,6 +48,11 @@ class Clock {
   [[nodiscard]] Subscription onFrame(std::function<void()> handler) {
     return frame_.connect(std::move(handler));
   }
+  // Scheduled tasks not yet run or cancelled (every running timer has one).
+  std::size_t pendingTasks() const { return pendingTasks_; }
+  // Listeners of the frame ticks (timelines and frame handlers).
+  std::size_t frameHandlers() const { return frameStart_.size() + frame_.size(); }
+
   // Called after every frame tick and at the end of every advance.
   [[nodiscard]] Subscription onSample(std::function<void()> handler) {
     return sample_.connect(std::move(handler));
@@ -73,6 +78,7 @@ class Clock {
   std::uint64_t frames_ = 0;
   std::uint64_t nextSeq_ = 0;
   std::int64_t lastSampleUs_ = -1;
+  std::size_t pendingTasks_ = 0;
   std::priority_queue<std::shared_ptr<Task>, std::vector<std::shared_ptr<Task>>, Later> tasks_;
   Signal<> frameStart_;
   Signal<> frame_;

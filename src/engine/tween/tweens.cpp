@@ -31,6 +31,9 @@ struct Tweens::Channel {
 
 struct Tweens::Tween {
   std::weak_ptr<const void> target;
+  std::weak_ptr<const Node> node;  // the target, when it is a node
+  std::weak_ptr<const void> owner;
+  bool owned = false;
   std::int64_t startUs = 0;
   std::int64_t endUs = 0;
   EasingFunction ease = nullptr;
@@ -68,15 +71,37 @@ void Tweens::add(const std::shared_ptr<Node>& node, const std::vector<NodeEnd>& 
   std::vector<TweenEnd> ends;
   ends.reserve(properties.size());
   for (const auto& p : properties) ends.push_back({nodeValue(*node, p.property), p.to});
-  add(std::weak_ptr<const void>(node), std::move(ends), std::move(options));
+  if (Tween* tween = addTween(std::weak_ptr<const void>(node), std::move(ends), std::move(options)))
+    tween->node = node;
 }
 
 void Tweens::add(const std::weak_ptr<const void>& target, std::vector<TweenEnd> properties,
                  TweenOptions options) {
-  if (target.expired()) return;
+  addTween(target, std::move(properties), std::move(options));
+}
+
+namespace {
+// A weak reference that was given something (alive or not), unlike an empty one.
+bool refersToSomething(const std::weak_ptr<const void>& ref) {
+  const std::weak_ptr<const void> none;
+  return ref.owner_before(none) || none.owner_before(ref);
+}
+}  // namespace
+
+bool Tweens::orphaned(const Tween& tween) {
+  return tween.target.expired() || (tween.owned && tween.owner.expired());
+}
+
+Tweens::Tween* Tweens::addTween(const std::weak_ptr<const void>& target,
+                                std::vector<TweenEnd> properties, TweenOptions options) {
+  if (target.expired()) return nullptr;
   auto owned = std::make_unique<Tween>();
   Tween& tween = *owned;
   tween.target = target;
+  tween.owned = refersToSomething(options.owner);
+  // An owner that is given but already gone: nothing to run for.
+  if (tween.owned && options.owner.expired()) return nullptr;
+  tween.owner = std::move(options.owner);
   tween.startUs = clock_.nowUs() + secondsToUs(options.delay);
   tween.endUs = tween.startUs + secondsToUs(options.time);
   tween.ease = options.transition.function();
@@ -103,12 +128,13 @@ void Tweens::add(const std::weak_ptr<const void>& target, std::vector<TweenEnd> 
   tween.task = clock_.scheduleAt(tween.startUs, [this, raw] {
     Busy busy(*this);
     if (raw->dead) return;
-    if (raw->target.expired()) return kill(*raw);
+    if (orphaned(*raw)) return kill(*raw);
     begin(*raw);
   });
   byTarget_[target].push_back(raw);
   tweens_.push_back(std::move(owned));
   ++live_;
+  return raw;
 }
 
 template <typename Visit>
@@ -162,7 +188,7 @@ void Tweens::begin(Tween& tween) {
 }
 
 void Tweens::complete(Tween& tween) {
-  if (tween.target.expired()) return kill(tween);
+  if (orphaned(tween)) return kill(tween);
   // By index: a setter may add or remove tweens, even of this target.
   for (std::size_t i = 0; i < tween.channels.size(); ++i) {
     Channel& c = tween.channels[i];
@@ -189,7 +215,7 @@ void Tweens::sample() {
   for (std::size_t i = 0; i < count; ++i) {
     Tween& tween = *tweens_[i];
     if (tween.dead) continue;
-    if (tween.target.expired()) {
+    if (orphaned(tween)) {
       kill(tween);
       continue;
     }
@@ -266,6 +292,20 @@ bool Tweens::removeTweens(const std::weak_ptr<const void>& target,
     removed = true;
     if (tween.channels.empty()) kill(tween);
   });
+  return removed;
+}
+
+std::size_t Tweens::removeTweensUnder(const Node& root) {
+  Busy busy(*this);
+  std::size_t removed = 0;
+  for (const auto& tween : tweens_) {
+    if (tween->dead) continue;
+    const auto node = tween->node.lock();
+    if (node && root.contains(node.get())) {
+      kill(*tween);
+      ++removed;
+    }
+  }
   return removed;
 }
 

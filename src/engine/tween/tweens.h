@@ -30,6 +30,9 @@ struct TweenOptions {
   // At the end time, once the end values are set. Not called for a tween that was
   // removed, overridden away or whose target went.
   std::function<void()> onComplete;
+  // Whose callbacks these are, when that is not the target: once it is gone the
+  // tween stops quietly, so no callback ever reaches a torn-down component.
+  std::weak_ptr<const void> owner;
 };
 
 // A node property by name and the value it goes to.
@@ -77,6 +80,9 @@ class Tweens {
   // Stops these values of `target`; a tween left with none is stopped too.
   bool removeTweens(const std::weak_ptr<const void>& target,
                     std::initializer_list<std::string_view> properties);
+  // Stops every tween of `root` and of the nodes below it (a screen being torn
+  // down), without completing them. Returns how many were stopped.
+  std::size_t removeTweensUnder(const Node& root);
   // Whether `target` has a tween running or waiting for its delay.
   bool isTweening(const std::weak_ptr<const void>& target) const;
   // Tweens running or waiting.
@@ -87,6 +93,9 @@ class Tweens {
   struct Tween;
   using TargetIndex = std::map<std::weak_ptr<const void>, std::vector<Tween*>, std::owner_less<>>;
 
+  Tween* addTween(const std::weak_ptr<const void>& target, std::vector<TweenEnd> properties,
+                  TweenOptions options);
+  static bool orphaned(const Tween& tween);
   void sample();
   void begin(Tween& tween);
   void complete(Tween& tween);

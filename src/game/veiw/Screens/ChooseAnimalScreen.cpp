@@ -6,26 +6,10 @@
 #include "game/NodeSize.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
+#include "game/ScreenKit.h"
 #include "game/veiw/Screens/NickName.h"
 
 namespace game {
-
-namespace {
-
-engine::Tweens& tweens() {
-  return engine::Context::current().tweens();
-}
-
-std::shared_ptr<engine::Node> partOr(const std::shared_ptr<engine::Node>& parent,
-                                     const char* name) {
-  if (auto found = parent->find(name)) return found;
-  auto stand = std::make_shared<engine::Node>();
-  stand->name = name;
-  parent->addChild(stand);
-  return stand;
-}
-
-}  // namespace
 
 const ChooseAnimalScreen::Lean ChooseAnimalScreen::LEANS[6] = {
     {-100, -150, -50, {0, -40, -50, 30, -60, -50}}, {100, 120, 50, {40, 0, 50, 30, 50, 60}},
@@ -50,13 +34,13 @@ ChooseAnimalScreen::ChooseAnimalScreen(bool forNew)
   for (std::uint32_t i = 0; i < 6; ++i)
     arMcs.push_back(std::make_unique<ChooseAnimalScreenAlone>(mc, i, forNew));
 
-  tweens().add(mc, {{"alpha", 1}}, {.time = 0.5});
-  tweens().add(grL, {{"x", GROUND_LEFT_X}}, {.time = 0.8, .transition = engine::Ease::OutCirc});
-  tweens().add(grR, {{"x", GROUND_RIGHT_X}},
-               {.time = 0.9, .transition = engine::Ease::OutCirc, .onComplete = [this] {
-                  for (auto& e : arMcs) e->toViz();
-                }});
-  tweens().add(gr, {{"x", GROUND_X}}, {.time = 0.8, .transition = engine::Ease::OutCirc});
+  gameTweens().add(mc, {{"alpha", 1}}, {.time = 0.5});
+  gameTweens().add(grL, {{"x", GROUND_LEFT_X}}, {.time = 0.8, .transition = engine::Ease::OutCirc});
+  gameTweens().add(grR, {{"x", GROUND_RIGHT_X}},
+                   {.time = 0.9, .transition = engine::Ease::OutCirc, .onComplete = [this] {
+                      for (auto& e : arMcs) e->toViz();
+                    }});
+  gameTweens().add(gr, {{"x", GROUND_X}}, {.time = 0.8, .transition = engine::Ease::OutCirc});
 
   const auto nick = model.nickName();
   if (!nick || nick->empty()) {
@@ -71,7 +55,7 @@ ChooseAnimalScreen::ChooseAnimalScreen(bool forNew)
     chooseTxt->y = BANNER_Y;
     chooseTxt->x = -nodeWidth(*chooseTxt);
     addChild(chooseTxt);
-    tweens().add(chooseTxt, {{"x", 0}}, {.time = 1, .transition = engine::Ease::OutBounce});
+    gameTweens().add(chooseTxt, {{"x", 0}}, {.time = 1, .transition = engine::Ease::OutBounce});
   }
 }
 
@@ -81,9 +65,10 @@ void ChooseAnimalScreen::userWasMouseDown(std::uint32_t num) {
   if (chosen_ || num >= arMcs.size()) return;
   const Lean& lean = LEANS[num];
   const engine::TweenOptions slow{.time = 0.8, .transition = engine::Ease::InOutCubic};
-  tweens().add(grL, {{"x", GROUND_LEFT_X + lean.groundLeft}}, slow);
-  tweens().add(grR, {{"x", GROUND_RIGHT_X + lean.groundRight}}, slow);
-  tweens().add(tree_, {{"x", lean.treeX}}, {.time = 0.6, .transition = engine::Ease::InOutCubic});
+  gameTweens().add(grL, {{"x", GROUND_LEFT_X + lean.groundLeft}}, slow);
+  gameTweens().add(grR, {{"x", GROUND_RIGHT_X + lean.groundRight}}, slow);
+  gameTweens().add(tree_, {{"x", lean.treeX}},
+                   {.time = 0.6, .transition = engine::Ease::InOutCubic});
   for (std::size_t i = 0; i < arMcs.size(); ++i) arMcs[i]->toMove(lean.shifts[i]);
   arMcs[num]->toPress(true);
 }
@@ -99,9 +84,9 @@ void ChooseAnimalScreen::userWasMouseOut() {
 
 void ChooseAnimalScreen::groundsBack() {
   const engine::TweenOptions back{.time = 0.4, .transition = engine::Ease::InOutCubic};
-  tweens().add(grL, {{"x", GROUND_LEFT_X}}, back);
-  tweens().add(grR, {{"x", GROUND_RIGHT_X}}, back);
-  tweens().add(tree_, {{"x", 0}}, back);
+  gameTweens().add(grL, {{"x", GROUND_LEFT_X}}, back);
+  gameTweens().add(grR, {{"x", GROUND_RIGHT_X}}, back);
+  gameTweens().add(tree_, {{"x", 0}}, back);
 }
 
 void ChooseAnimalScreen::userWasMouseClick(std::uint32_t num, const std::string& typeAnimal) {
@@ -111,12 +96,12 @@ void ChooseAnimalScreen::userWasMouseClick(std::uint32_t num, const std::string&
   groundsBack();
   for (auto& e : arMcs) e->toPlace();
   if (chooseTxt)
-    tweens().add(chooseTxt, {{"x", -nodeWidth(*chooseTxt)}},
-                 {.time = 0.3, .transition = engine::Ease::InCirc});
-  tweens().add(mc, {{"alpha", 0}}, {.time = 0.7, .onComplete = [this] {
-                                      if (auto* main = model.main)
-                                        main->screenReady(PomvaleModel::CHOOSE_ANIMAL_SCREEN);
-                                    }});
+    gameTweens().add(chooseTxt, {{"x", -nodeWidth(*chooseTxt)}},
+                     {.time = 0.3, .transition = engine::Ease::InCirc});
+  gameTweens().add(mc, {{"alpha", 0}}, {.time = 0.7, .onComplete = [this] {
+                                          if (auto* main = model.main)
+                                            main->screenReady(PomvaleModel::CHOOSE_ANIMAL_SCREEN);
+                                        }});
 }
 
 void ChooseAnimalScreen::toDeleteNIckNamePan() {
@@ -130,14 +115,14 @@ void ChooseAnimalScreen::toDeleteNIckNamePan() {
 void ChooseAnimalScreen::toDelete() {
   toDeleteNIckNamePan();
   if (chooseTxt) {
-    tweens().removeTweens(chooseTxt);
+    gameTweens().removeTweens(chooseTxt);
     removeChild(chooseTxt.get());
     chooseTxt.reset();
   }
   for (auto& e : arMcs) e->toDelete();
   arMcs.clear();
-  for (const auto& n : {tree_, grL, grR, gr}) tweens().removeTweens(n);
-  tweens().removeTweens(mc);
+  for (const auto& n : {tree_, grL, grR, gr}) gameTweens().removeTweens(n);
+  gameTweens().removeTweens(mc);
   removeChild(mc.get());
 }
 

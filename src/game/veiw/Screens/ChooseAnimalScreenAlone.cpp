@@ -7,6 +7,7 @@
 #include "game/AnimalTypes.h"
 #include "game/GameAssets.h"
 #include "game/PomvaleModel.h"
+#include "game/ScreenKit.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 
 namespace game {
@@ -17,22 +18,6 @@ constexpr std::uint32_t kLemur = 2;
 constexpr std::uint32_t kLion = 5;
 constexpr double kLemurTilt = 15;
 constexpr double kPressedGray = 0.7;
-
-engine::Tweens& tweens() {
-  return engine::Context::current().tweens();
-}
-
-// A missing part of the art must not stop the game: a bare node stands in.
-std::shared_ptr<engine::Node> partOr(const std::shared_ptr<engine::Node>& parent,
-                                     const char* name) {
-  if (parent) {
-    if (auto found = parent->find(name)) return found;
-  }
-  auto stand = std::make_shared<engine::Node>();
-  stand->name = name;
-  if (parent) parent->addChild(stand);
-  return stand;
-}
 
 }  // namespace
 
@@ -89,7 +74,7 @@ void ChooseAnimalScreenAlone::toViz() {
 void ChooseAnimalScreenAlone::shown() {
   mc->visible = true;
   mc->alpha = 0;
-  tweens().add(
+  gameTweens().add(
       mc, {{"alpha", 1}},
       {.time = 0.5, .onComplete = [this] {
          bool showColours = false;
@@ -133,28 +118,28 @@ void ChooseAnimalScreenAlone::toPress(bool down) {
 }
 
 void ChooseAnimalScreenAlone::toPlace() {
-  tweens().add(mc, {{"x", startXPosition}}, {.time = 0.6, .transition = engine::Ease::OutCirc});
+  gameTweens().add(mc, {{"x", startXPosition}}, {.time = 0.6, .transition = engine::Ease::OutCirc});
 }
 
 void ChooseAnimalScreenAlone::toMove(double shift) {
   const double to = startXPosition + shift;
   if (num == kLemur && shift != 0) {
     // The lemur leans into the move, then swings back upright.
-    tweens().add(mc, {{"x", to}, {"rotation", shift > 0 ? kLemurTilt : -kLemurTilt}},
-                 {.time = 0.6, .transition = engine::Ease::InOutCubic, .onComplete = [this] {
-                    tweens().add(mc, {{"rotation", 0}},
-                                 {.time = 1.5, .transition = engine::Ease::OutElastic});
-                  }});
+    gameTweens().add(mc, {{"x", to}, {"rotation", shift > 0 ? kLemurTilt : -kLemurTilt}},
+                     {.time = 0.6, .transition = engine::Ease::InOutCubic, .onComplete = [this] {
+                        gameTweens().add(mc, {{"rotation", 0}},
+                                         {.time = 1.5, .transition = engine::Ease::OutElastic});
+                      }});
     return;
   }
-  tweens().add(mc, {{"x", to}}, {.time = 0.6, .transition = engine::Ease::InOutCubic});
+  gameTweens().add(mc, {{"x", to}}, {.time = 0.6, .transition = engine::Ease::InOutCubic});
 }
 
 void ChooseAnimalScreenAlone::toDelete() {
   subs_.clear();
   timerDone_.reset();
   if (timer_) timer_->stop();
-  if (engine::Context::exists()) tweens().removeTweens(mc);
+  if (engine::Context::exists()) gameTweens().removeTweens(mc);
 }
 
 }  // namespace game

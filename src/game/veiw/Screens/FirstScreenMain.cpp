@@ -8,6 +8,7 @@
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
+#include "game/ScreenKit.h"
 
 namespace game {
 
@@ -17,10 +18,6 @@ constexpr double kWidth = PomvaleModel::ORIGINAL_WIDTH;
 constexpr double kHeight = PomvaleModel::ORIGINAL_HEIGHT;
 constexpr double kCentreX = kWidth / 2;
 constexpr double kProgressY = 751;
-
-engine::Tweens& tweens() {
-  return engine::Context::current().tweens();
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ void FirstScreenMain::toCreate() {
     fon_[i]->name = std::string("fon") + std::to_string(i + 1);
   }
   blue_->scaleY = scaleForHeight(*blue_, 3 * kHeight);
-  tweens().add(
+  gameTweens().add(
       blue_, {{"alpha", 1}},
       {.time = 2, .transition = engine::Ease::OutCirc, .onComplete = [this] { backgroundIn(); }});
 }
@@ -71,11 +68,11 @@ void FirstScreenMain::backgroundIn() {
   if (bar_) bar_->x = kBarStart;
   addChild(progress_);
 
-  tweens().add(
+  gameTweens().add(
       pomvaleLogo1_, {{"scaleX", 1}, {"scaleY", 1}, {"y", 451}},
       {.time = 0.8, .transition = engine::Ease::InCubic, .onComplete = [this] { logoMainIn(); }});
-  tweens().add(blue_, {{"scaleY", scaleForHeight(*blue_, kHeight)}},
-               {.time = 2.5, .transition = engine::Ease::OutCirc});
+  gameTweens().add(blue_, {{"scaleY", scaleForHeight(*blue_, kHeight)}},
+                   {.time = 2.5, .transition = engine::Ease::OutCirc});
   if (auto& sound = PomvaleModel::getInstance().sound) sound->playMusic(PomvaleSound::BIG_WELCOME);
 }
 
@@ -84,7 +81,7 @@ void FirstScreenMain::logoMainIn() {
   pomvaleLogo2_->y = pomvaleLogo1_->y + 125;
   pomvaleLogo2_->scaleX = pomvaleLogo2_->scaleY = 3;
   pomvaleLogo2_->rotation = -45;
-  tweens().add(
+  gameTweens().add(
       pomvaleLogo2_, {{"scaleX", 1}, {"scaleY", 1}, {"alpha", 1}, {"rotation", 0}},
       {.time = 0.2, .transition = engine::Ease::InCirc, .onComplete = [this] { logoSecondIn(); }});
 }
@@ -93,14 +90,14 @@ void FirstScreenMain::logoSecondIn() {
   pomvaleLogo3_->x = pomvaleLogo2_->x;
   pomvaleLogo3_->y = pomvaleLogo2_->y;
   pomvaleLogo3_->alpha = 0.5;
-  tweens().add(pomvaleLogo3_, {{"scaleX", 3}, {"scaleY", 3}, {"alpha", 0}},
-               {.time = 1.4, .transition = engine::Ease::OutCirc});
+  gameTweens().add(pomvaleLogo3_, {{"scaleX", 3}, {"scaleY", 3}, {"alpha", 0}},
+                   {.time = 1.4, .transition = engine::Ease::OutCirc});
   const double rise[] = {1, 1.1, 1.2};
   for (int i = 0; i < 3; ++i)
-    tweens().add(fon_[i], {{"y", kHeight - nodeHeight(*fon_[i])}},
-                 {.time = rise[i], .transition = engine::Ease::OutCirc});
-  tweens().add(pomvaleLogo4_, {{"y", 0}}, {.time = 1});
-  tweens().add(progress_, {{"alpha", 1}}, {.time = 1, .onComplete = [this] { progressIn(); }});
+    gameTweens().add(fon_[i], {{"y", kHeight - nodeHeight(*fon_[i])}},
+                     {.time = rise[i], .transition = engine::Ease::OutCirc});
+  gameTweens().add(pomvaleLogo4_, {{"y", 0}}, {.time = 1});
+  gameTweens().add(progress_, {{"alpha", 1}}, {.time = 1, .onComplete = [this] { progressIn(); }});
 }
 
 void FirstScreenMain::progressIn() {
@@ -114,7 +111,8 @@ void FirstScreenMain::stepBar() {
   if (!bar_ || bar_->x >= 0) {
     if (bar_) bar_->x = 0;
     barSteps_.reset();
-    tweens().add(progress_, {{"alpha", 0}}, {.time = 1, .onComplete = [this] { progressOut(); }});
+    gameTweens().add(progress_, {{"alpha", 0}},
+                     {.time = 1, .onComplete = [this] { progressOut(); }});
   }
 }
 
@@ -125,7 +123,8 @@ double FirstScreenMain::barStep(double random) {
 void FirstScreenMain::progressOut() {
   const double sink[] = {1, 1.1, 1.2};
   for (int i = 0; i < 3; ++i)
-    tweens().add(fon_[i], {{"y", kHeight}}, {.time = sink[i], .transition = engine::Ease::InCirc});
+    gameTweens().add(fon_[i], {{"y", kHeight}},
+                     {.time = sink[i], .transition = engine::Ease::InCirc});
   startBott_ = createClip("StartBottTempMC");
   startBott_->name = "startBott";
   startBott_->x = kCentreX;
@@ -134,7 +133,8 @@ void FirstScreenMain::progressOut() {
   startBott_->buttonMode = true;
   startBott_->mouseChildren = false;
   addChild(startBott_);
-  tweens().add(startBott_, {{"alpha", 1}}, {.time = 2, .onComplete = [this] { startButtonIn(); }});
+  gameTweens().add(startBott_, {{"alpha", 1}},
+                   {.time = 2, .onComplete = [this] { startButtonIn(); }});
 }
 
 void FirstScreenMain::startButtonIn() {
@@ -149,18 +149,18 @@ void FirstScreenMain::startButtonIn() {
 void FirstScreenMain::startClicked() {
   if (leaving_) return;  // one report, however many clicks
   leaving_ = true;
-  tweens().add(pomvaleLogo4_, {{"y", -nodeHeight(*pomvaleLogo4_)}},
-               {.time = 0.5, .transition = engine::Ease::InCirc, .onComplete = [] {
-                  if (auto* main = PomvaleModel::getInstance().main)
-                    main->screenReady(PomvaleModel::FIRST_SCREEN);
-                }});
+  gameTweens().add(pomvaleLogo4_, {{"y", -nodeHeight(*pomvaleLogo4_)}},
+                   {.time = 0.5, .transition = engine::Ease::InCirc, .onComplete = [] {
+                      if (auto* main = PomvaleModel::getInstance().main)
+                        main->screenReady(PomvaleModel::FIRST_SCREEN);
+                    }});
 }
 
 void FirstScreenMain::toDelete() {
   barSteps_.reset();
   startSubs_.clear();
   auto stopTweens = [](const std::shared_ptr<engine::Node>& n) {
-    if (n) tweens().removeTweens(n);
+    if (n) gameTweens().removeTweens(n);
   };
   for (const auto& n :
        {blue_, progress_, pomvaleLogo1_, pomvaleLogo2_, pomvaleLogo3_, pomvaleLogo4_})

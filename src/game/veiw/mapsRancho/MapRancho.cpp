@@ -9,6 +9,7 @@
 #include "game/GameAssets.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
+#include "game/ScreenKit.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -40,10 +41,6 @@ const Habitat* habitatOf(std::string_view type) {
 
 // The pad that takes the pointer, in the habitat's coordinates.
 constexpr double kPadX = -255, kPadY = -300, kPadWidth = 500, kPadHeight = 360;
-
-engine::Tweens& tweens() {
-  return engine::Context::current().tweens();
-}
 
 void showFrame(engine::Clip& clip, int frame) {
   if (frame >= 1 && frame <= clip.totalFrames())
@@ -122,7 +119,7 @@ MapRancho::MapRancho(MapScreen& prevObj, std::string typeOfEnimal, std::uint32_t
 }
 
 MapRancho::~MapRancho() {
-  if (engine::Context::exists()) tweens().removeTweens(animal_);
+  if (engine::Context::exists()) gameTweens().removeTweens(animal_);
 }
 
 void MapRancho::startHop() {
@@ -132,16 +129,16 @@ void MapRancho::startHop() {
 }
 
 void MapRancho::rise() {
-  tweens().add(
+  gameTweens().add(
       animal_, {{"y", HOP_TOP}},
       {.time = HOP_UP_TIME, .transition = engine::Ease::OutCirc, .onComplete = [this] { fall(); }});
 }
 
 void MapRancho::fall() {
-  tweens().add(animal_, {{"y", 0}},
-               {.time = HOP_DOWN_TIME, .transition = engine::Ease::InCirc, .onComplete = [this] {
-                  landed();
-                }});
+  gameTweens().add(animal_, {{"y", 0}},
+                   {.time = HOP_DOWN_TIME,
+                    .transition = engine::Ease::InCirc,
+                    .onComplete = [this] { landed(); }});
 }
 
 void MapRancho::landed() {
@@ -153,7 +150,7 @@ void MapRancho::landed() {
 
 void MapRancho::toDelete() {
   subs_.clear();
-  tweens().removeTweens(animal_);
+  gameTweens().removeTweens(animal_);
   jump_ = false;
   nowJump_ = false;
   bott_->mouseEnabled = false;

@@ -11,19 +11,11 @@
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
+#include "game/ScreenKit.h"
 
 namespace game {
 
 namespace {
-
-engine::Tweens& tweens() {
-  return engine::Context::current().tweens();
-}
-
-void clickSound() {
-  if (auto& sound = PomvaleModel::getInstance().sound)
-    sound->playSound(PomvaleSound::USER_WAS_CLICK);
-}
 
 // Offsets, then steps: the icon's feedback always moves at these speeds.
 std::array<double, 6> shopTint(double offset) {
@@ -38,12 +30,12 @@ MapScreen::MapScreen() {
   mapFonBitm_->name = "mapFonBitm";
   mapFonBitm_->alpha = 0;
   addChild(mapFonBitm_);
-  tweens().add(mapFonBitm_, {{"alpha", 1}},
-               {.time = FADE_IN_TIME, .onComplete = [this] { backgroundIn(); }});
+  gameTweens().add(mapFonBitm_, {{"alpha", 1}},
+                   {.time = FADE_IN_TIME, .onComplete = [this] { backgroundIn(); }});
 }
 
 MapScreen::~MapScreen() {
-  if (engine::Context::exists()) tweens().removeTweens(mapFonBitm_);
+  if (engine::Context::exists()) gameTweens().removeTweens(mapFonBitm_);
 }
 
 void MapScreen::backgroundIn() {
@@ -106,7 +98,7 @@ void MapScreen::addShopIcon() {
     mapCol_->cSetDynamic(shopTint(0));
   });
   shopSubs_ += bott_->onPointer(engine::events::kPointerDown, [this](engine::PointerEvent&) {
-    clickSound();
+    playClickSound();
     mapCol_->cSetDynamic(shopTint(10));
   });
   shopSubs_ += bott_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) {
@@ -143,7 +135,7 @@ void MapScreen::toDelete() {
   deleted_ = true;
   parkRedraw_.reset();
   mapFon_.reset();
-  tweens().removeTweens(mapFonBitm_);
+  gameTweens().removeTweens(mapFonBitm_);
   shopSubs_.clear();
   if (mapCol_) mapCol_->to_delete();
   for (auto& rancho : arRanchos_) rancho->toDelete();
