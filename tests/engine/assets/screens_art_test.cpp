@@ -189,6 +189,15 @@ TEST_F(ScreensArt, ButtonsAreBigAndTakeTheFingerAllOver) {
   }
 }
 
+TEST_F(ScreensArt, TheMusicSwitchShowsOffThenOn) {
+  EXPECT_TRUE(gArt->verify("musicSwitchMc", 2, {"off", "on"}, {}));
+  const auto speaker = clip("musicSwitchMc");
+  EXPECT_EQ(speaker->totalFrames(), 2);
+  const Rect b = box(speaker);
+  EXPECT_GE(b.width, 60);  // small, yet a finger finds it
+  EXPECT_LE(b.width, 90);
+}
+
 TEST_F(ScreensArt, ClockShowsItsNumbersAndHasTwoSmallButtons) {
   const auto timer = clip("gameTimerMc");
   timer->x = 800;
