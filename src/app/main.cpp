@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/data_paths.h"
 #include "app/demo_scene.h"
 #include "app/options.h"
 #include "app/runtime.h"
@@ -70,15 +71,23 @@ void buildScene(app::Runtime& runtime, const app::Options& options, Host& host) 
 }
 
 std::optional<app::Scenario> readScenario(const std::string& path) {
+  // Far more than any scenario; a file without end (/dev/zero) stops here.
+  constexpr std::size_t kMaxScenarioBytes = 16 << 20;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     std::cerr << "pomvale: cannot read scenario '" << path << "'\n";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
+  std::string text(kMaxScenarioBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxScenarioBytes) {
+    std::cerr << "pomvale: " << path << ": a scenario is at most " << (kMaxScenarioBytes >> 20)
+              << " MB\n";
+    return std::nullopt;
+  }
   std::string error;
-  auto scenario = app::parseScenario(text.str(), error);
+  auto scenario = app::parseScenario(text, error);
   if (!scenario) std::cerr << "pomvale: " << path << ": " << error << '\n';
   return scenario;
 }
@@ -173,7 +182,9 @@ int runHeadless(const app::Options& options) {
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
   }
-  if (status == 0 && options.dumpAtExit) std::cout << runtime.dump("exit").dump() << '\n';
+  if (status == 0 && options.dumpAtExit)
+    std::cout << runtime.dump("exit").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << '\n';
   return status;
 }
 
@@ -223,6 +234,17 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "pomvale: " << error << '\n' << app::usage();
     return 2;
+  }
+  if (options->help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (options->version) {
+    const auto& data = app::dataPaths();
+    std::cout << "pomvale " << POMVALE_VERSION << '\n'
+              << "data: " << (data.installed.empty() ? data.art + " (build tree)" : data.installed)
+              << '\n';
+    return 0;
   }
   if (!options->miniGame.empty() && !game::isMiniGameAlone(options->miniGame)) {
     std::cerr << "pomvale: no mini-game '" << options->miniGame << "'; there are:";

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -26,9 +27,22 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 std::string usage() {
-  return "usage: pomvale [--headless] [--script FILE] [--window WxH] [--fullscreen]\n"
-         "               [--data-dir DIR] [--seed N] [--dump-at-exit] [--web-entry]\n              "
-         " [--sound-vol 0..100] [--demo] [--mini-game NAME]\n";
+  return "usage: pomvale [OPTION]...\n"
+         "Pomvale, le zoo des petits: six animals to care for, and three mini-games.\n"
+         "\n"
+         "  --window WxH        the window's size in pixels (headless: the canvas's)\n"
+         "  --fullscreen        fill the screen\n"
+         "  --data-dir DIR      where the saved games live\n"
+         "  --seed N            the seed of the game's random source\n"
+         "  --web-entry         the web build's entry (letterbox bars, no start-up pause)\n"
+         "  --sound-vol N       the welcome music's volume for this run, 0 to 100\n"
+         "  --mini-game NAME    one mini-game alone on the canvas\n"
+         "  --demo              the engine's demo scene instead of the game\n"
+         "  --headless          no window; a virtual clock that moves only as a scenario says\n"
+         "  --script FILE       the scenario a headless run plays\n"
+         "  --dump-at-exit      a headless run prints one more dump, labelled exit\n"
+         "  --help              this text\n"
+         "  --version           the game's version and where its files are\n";
 }
 
 std::string defaultDataDir() {
@@ -50,7 +64,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       }
       return argv[++i];
     };
-    if (arg == "--headless") {
+    if (arg == "--help") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
@@ -93,9 +111,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* v = value("a number");
       if (!v) return std::nullopt;
       char* end = nullptr;
+      errno = 0;
       const unsigned long long seed = std::strtoull(v, &end, 10);
-      if (!*v || *end) {
-        error = std::string("--seed wants a whole number, not '") + v + "'";
+      // strtoull would take "-1" as the largest seed, and clamp one too large.
+      if (!*v || *end || *v == '-' || *v == '+' || errno == ERANGE) {
+        error = std::string("--seed wants a whole number from 0 to 18446744073709551615, not '") +
+                v + "'";
         return std::nullopt;
       }
       o.seed = seed;

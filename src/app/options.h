@@ -24,6 +24,9 @@ struct Options {
   bool demo = false;
   // One mini-game alone on the canvas, as the hub hosts it.
   std::string miniGame;
+  // Print the usage or the version and stop.
+  bool help = false;
+  bool version = false;
 };
 
 // Parses the command line. On a mistake returns nothing and sets `error`.

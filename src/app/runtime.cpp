@@ -1,5 +1,7 @@
 #include "app/runtime.h"
 
+#include "app/data_paths.h"
+
 #include <iostream>
 #include "app/dump.h"
 
@@ -18,6 +20,7 @@ Runtime::Runtime(const Options& options, double stageWidth, double stageHeight,
       sounds_(services.sounds ? services.sounds(context_.clock()) : nullptr),
       videos_(services.videos ? services.videos() : nullptr),
       stage_(std::make_shared<engine::Stage>(context_.clock(), stageWidth, stageHeight)) {
+  engine::render::FontLibrary::setDefaultDirectory(dataPaths().fonts);
   installFontMeasurer();
   if (options.seed) context_.random().reseed(*options.seed);
   context_.setStores(&stores_);
@@ -64,13 +67,13 @@ nlohmann::json Runtime::dump(const std::string& label) {
 }
 
 std::string soundsDir() {
-  return POMVALE_SOUNDS_DIR;
+  return dataPaths().sounds;
 }
 std::string filesDir() {
-  return POMVALE_FILES_DIR;
+  return dataPaths().files;
 }
 std::string artDir() {
-  return POMVALE_ART_DIR;
+  return dataPaths().art;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/scenario.h"
 
+#include "engine/store/store_backend.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -117,6 +119,12 @@ json namedNodes(const ScenarioTarget& target, const std::string& from) {
 }
 
 std::optional<Scenario> parseScenario(const std::string& text, std::string& error) {
+  // Deeper than any scenario needs, and shallow enough to never exhaust the stack.
+  constexpr int kMaxScenarioDepth = 32;
+  if (engine::nestsDeeperThan(text, kMaxScenarioDepth)) {
+    error = "scenario nests deeper than " + std::to_string(kMaxScenarioDepth) + " levels";
+    return std::nullopt;
+  }
   const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     error = "scenario is not valid JSON";

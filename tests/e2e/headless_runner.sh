@@ -48,6 +48,23 @@ check_refused '{"steps": [{"wait": 1, "dump": "x"}]}' 'exactly one key'
 check_refused '{"steps": [{"frames": 0}]}' 'step 1 .*frames'
 check_refused '{"steps": [' 'not valid JSON'
 check_refused '[]' '"steps" list'
+# Hostile command lines stop with a clear message, never a crash or a hang.
+refused_run() {
+  local expect=$1
+  shift
+  set +e
+  timeout 20 "$pomvale" --demo --headless --data-dir "$work/data" "$@" >"$work/out5" 2>"$work/err5"
+  local status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "$*: exit $status, wanted 2"
+  grep -q -- "$expect" "$work/err5" || fail "$*: message lacks '$expect': $(cat "$work/err5")"
+}
+refused_run 'at most 16 MB' --script /dev/zero
+python3 -c 'print("{\"steps\": " + "[" * 100000 + "]" * 100000 + "}")' >"$work/deep.json"
+refused_run 'nests deeper' --script "$work/deep.json"
+refused_run 'seed wants' --seed -1
+refused_run 'seed wants' --seed 18446744073709551616
+
 # Timed frames advance the clock by display frames and say how long they took.
 echo '{"steps": [{"wait": 100}, {"frames": 30}]}' >"$work/frames.json"
 "$pomvale" --demo --headless --data-dir "$work/data" --script "$work/frames.json" >"$work/out4"

@@ -23,9 +23,21 @@ struct FontLibrary::Faces {
   FT_Face face(bool b) const { return b ? bold : regular; }
 };
 
+namespace {
+std::string& installedFontDirectory() {
+  static std::string directory;
+  return directory;
+}
+}  // namespace
+
 std::string FontLibrary::defaultDirectory() {
   if (const char* dir = std::getenv("POMVALE_FONT_DIR"); dir && *dir) return dir;
+  if (!installedFontDirectory().empty()) return installedFontDirectory();
   return "/usr/share/fonts/truetype/andika";
+}
+
+void FontLibrary::setDefaultDirectory(std::string directory) {
+  installedFontDirectory() = std::move(directory);
 }
 
 FontLibrary::FontLibrary(const std::string& directory) : faces_(std::make_unique<Faces>()) {

@@ -25,6 +25,9 @@ class FontLibrary {
 
   // POMVALE_FONT_DIR when set, else where Debian installs Andika.
   static std::string defaultDirectory();
+  // Where an installed game keeps its own copy of the font (overrides the
+  // system's; POMVALE_FONT_DIR still overrides both).
+  static void setDefaultDirectory(std::string directory);
 
   struct Metrics {
     double ascent, descent;  // per unit of font size, descent positive

@@ -17,7 +17,7 @@ class MemoryBackend final : public StoreBackend {
     auto found = storage_->stores.find(name_);
     if (found == storage_->stores.end()) return values;
     for (const auto& [key, text] : found->second) {
-      Value value = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+      Value value = parseStoreValue(text);
       if (value.is_discarded()) {
         std::cerr << "store " << Value(name_).dump() << ": key " << Value(key).dump()
                   << " is not readable, left out\n";

@@ -570,7 +570,14 @@ class SqliteBackend final : public StoreBackend {
       if (run.isNull(0) || run.isNull(1))
         return OpenProblem{Trouble::Damaged, "an entry is incomplete"};
       std::string key(run.text(0));
-      Value value = Value::parse(run.text(1), nullptr, /*allow_exceptions=*/false);
+      const std::string_view text = run.text(1);
+      if (nestsDeeperThan(text, kMaxValueDepth)) {
+        // Not a value the game wrote: that key starts afresh, the rest is kept.
+        std::cerr << "store: the value of " << jsonQuoted(key)
+                  << " nests too deep to be the game's; it starts afresh\n";
+        continue;
+      }
+      Value value = Value::parse(text, nullptr, /*allow_exceptions=*/false);
       if (value.is_discarded()) {
         return OpenProblem{Trouble::Damaged,
                            "the value of " + jsonQuoted(key) + " is not valid JSON"};

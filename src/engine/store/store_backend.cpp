@@ -159,4 +159,30 @@ std::string serializeStoreValue(const Value& value) {
   return text;
 }
 
+bool nestsDeeperThan(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;  // an escaped character, a quote included
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+Value parseStoreValue(std::string_view text) {
+  if (nestsDeeperThan(text, kMaxValueDepth)) return Value(Value::value_t::discarded);
+  return Value::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
 }  // namespace engine

@@ -45,4 +45,13 @@ using StoreBackendFactory = std::function<std::unique_ptr<StoreBackend>(const st
 // so one bad string can never block every later save of the store.
 std::string serializeStoreValue(const Value& value);
 
+// Values nest no deeper than this: the game's own go three levels deep, and a
+// deeper one (a hostile save, say) would exhaust the stack while parsing.
+inline constexpr int kMaxValueDepth = 64;
+// Whether JSON text nests brackets deeper than `maxDepth` (strings are skipped).
+bool nestsDeeperThan(std::string_view text, int maxDepth);
+// A saved value read back: discarded when it is not valid JSON or nests deeper
+// than kMaxValueDepth.
+Value parseStoreValue(std::string_view text);
+
 }  // namespace engine

@@ -35,7 +35,10 @@ class LocalStorageBackend : public engine::StoreBackend {
     saved_ = engine::Value::object();
     std::unique_ptr<char, FreeString> text(pomvale_storage_get(key_.c_str()));
     if (!text) return {};
-    engine::Value doc = engine::Value::parse(text.get(), nullptr, /*allow_exceptions=*/false);
+    // The save is one record of the store's keys: one level above the values.
+    engine::Value doc = engine::nestsDeeperThan(text.get(), engine::kMaxValueDepth + 1)
+                            ? engine::Value(engine::Value::value_t::discarded)
+                            : engine::Value::parse(text.get(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
       // Kept beside the save for whoever wants to look at it; the game starts afresh.
       const std::string aside = key_ + ".damaged-" + dateStamp();

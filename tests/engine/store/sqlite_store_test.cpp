@@ -314,6 +314,42 @@ TEST_F(SqliteStoreTest, SavesWithTheEarlierTableShapeStillLoadAndSave) {
   EXPECT_TRUE(setAside().empty());
 }
 
+TEST_F(SqliteStoreTest, AValueNestedDeeperThanTheGameWritesStartsAfreshAndTheRestIsKept) {
+  LocalStore& store = restart();
+  store.set("nickName", "Lou");
+  store.set("ArObjStates", Value::array({Value::object({{"arEat", Value::array({-1, -1})}})}));
+  ASSERT_TRUE(store.flush());
+  quit();
+  // Far deeper than any stack can parse recursively (600 KB of brackets).
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+  tamper(file(), ("UPDATE entries SET value = '" + deep + "' WHERE key = 'ArObjStates'").c_str());
+
+  testing::internal::CaptureStderr();
+  const StoreValues loaded = restart().values();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("ArObjStates"));
+  EXPECT_EQ(loaded, (StoreValues{{"nickName", "Lou"}}));
+  EXPECT_TRUE(setAside().empty()) << "one odd value is no reason to set the save aside";
+}
+
+TEST(StoreValueDepth, CountsBracketsOutsideTextsOnly) {
+  struct Case {
+    const char* text;
+    int limit;
+    bool deeper;
+  } cases[] = {
+      {R"([[1]])", 2, false},
+      {R"([[[1]]])", 2, true},
+      {R"({"a": {"b": [1]}})", 3, false},
+      {R"({"a": {"b": [[]]}})", 3, true},
+      {R"(["[[[[", "\"[[[["])", 1, false},  // brackets in texts, an escaped quote
+      {R"([[]], [[]])", 2, false},             // siblings do not add up
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::nestsDeeperThan(c.text, c.limit), c.deeper) << c.text;
+  EXPECT_TRUE(engine::parseStoreValue(std::string(100, '[') + std::string(100, ']')).is_discarded());
+  EXPECT_EQ(engine::parseStoreValue(R"({"a":[1,2]})"), Value::parse(R"({"a":[1,2]})"));
+}
+
 // ---- Copying the journal into the save, away from the game's thread ---------------------
 
 // Follows the store's background checkpoints. Waiting on it is a watchdog, not a timing:

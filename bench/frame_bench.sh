@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Frame times of every scene of the game, drawn headless with a real GL context
+# (the offscreen one) and timed to the end of drawing, each as a ratio against
+# the plain care scene measured in the same run, so the figures hold on a noisy
+# machine.
+#   bench/frame_bench.sh [build/release/src/app/pomvale] [--cores 0,1] [--frames N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pomvale=build/release/src/app/pomvale
+cores=""
+frames=240
+while (($#)); do
+  case "$1" in
+    --cores) cores=$2; shift 2 ;;
+    --frames) frames=$2; shift 2 ;;
+    *) pomvale=$1; shift ;;
+  esac
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run=("$pomvale")
+[ -n "$cores" ] && run=(taskset -c "$cores" "$pomvale")
+
+# Up to the map, as a child plays the opening on a first start.
+opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
+  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
+  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
+  {"click": [200, 200]}, {"wait": 2500},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 300},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
+  {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500}'
+toMap="$opening, {\"click\": \"pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1\"}, {\"wait\": 3000}"
+toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 4000}"
+
+# name | options | steps before the timed frames
+scenes=(
+  "care||$toCare"
+  "title||{\"wait\": 3000}"
+  "choice||$opening, {\"wait\": 500}"
+  "map||$toMap"
+  "match-three|--mini-game match-three|{\"wait\": 2000}"
+  "cards|--mini-game cards|{\"wait\": 3000}"
+  "knock-down|--mini-game knock-down|{\"wait\": 4000}"
+)
+
+printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care
+care50="" care99=""
+for scene in "${scenes[@]}"; do
+  IFS='|' read -r name options steps <<<"$scene"
+  printf '{"seed": 5, "steps": [%s, {"frames": %d}]}' "$steps" "$frames" >"$work/$name.json"
+  # shellcheck disable=SC2086
+  if ! "${run[@]}" --headless $options --data-dir "$work/data-$name" --script "$work/$name.json" \
+      >"$work/$name.out" 2>"$work/$name.err"; then
+    printf '%-12s (not measured: %s)\n' "$name" "$(tail -1 "$work/$name.err")"
+    continue
+  fi
+  read -r p50 p99 worst < <(python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    d = json.loads(line)
+    if "frames" in d: print(d["p50_ms"], d["p99_ms"], d["max_ms"])' "$work/$name.out")
+  if [ "$name" = care ]; then care50=$p50 care99=$p99; fi
+  python3 -c '
+import sys
+name, p50, p99, worst, c50, c99 = sys.argv[1:]
+ratio = lambda a, b: "%.2f" % (float(a) / float(b)) if b else "-"
+print("%-12s %9.2f %9.2f %9.2f %10s %10s" % (name, float(p50), float(p99), float(worst), ratio(p50, c50), ratio(p99, c99)))' \
+    "$name" "$p50" "$p99" "$worst" "$care50" "$care99"
+done
