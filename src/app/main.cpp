@@ -40,6 +40,16 @@ void buildDemo(app::Runtime& runtime) {
   stage.addChild(scene);
 }
 
+// The game draws only its design canvas: outside it the window stays black,
+// whatever the game parks there (the title's landscape below the canvas), in
+// a window of any shape. The demo scene draws on the whole stage.
+void drawOnlyTheCanvas(engine::Renderer& renderer, engine::Stage& stage) {
+  const auto canvas = stage.find("pomvale.mainCont");
+  if (!canvas) return renderer.setStageClip(std::nullopt);
+  renderer.setBackground(0x000000);
+  renderer.setStageClip(canvas->matrixTo(nullptr).applyToRect({0, 0, kCanvasWidth, kCanvasHeight}));
+}
+
 // What the platform tells the game's entry object.
 struct Host {
   engine::Signal<> deactivated;
@@ -148,6 +158,7 @@ int runHeadless(const app::Options& options) {
       why = noRenderer;
       return false;
     }
+    drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
     // A first pass asks for the art the picture shows; the shot has it all.
     offscreen->render(runtime.stage());
     runtime.assets().poll();
@@ -168,6 +179,7 @@ int runHeadless(const app::Options& options) {
       runtime.clock().advanceUs(frameUs);
       if (auto* sounds = runtime.sounds()) sounds->pump();
       runtime.assets().poll();
+      drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
       offscreen->render(runtime.stage());
       offscreen->finish();
       return true;
@@ -217,6 +229,7 @@ int runDesktop(const app::Options& options) {
     auto pumpSounds = window.beforeRender.connect([&] {
       if (auto* sounds = runtime.sounds()) sounds->pump();
       runtime.assets().poll();
+      drawOnlyTheCanvas(window.renderer(), runtime.stage());
     });
     window.run();
   } catch (const std::exception& e) {
