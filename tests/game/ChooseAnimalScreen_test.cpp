@@ -111,6 +111,7 @@ class ChooseAnimalScreenTest : public test::ScreensTest {
 TEST_F(ChooseAnimalScreenTest, BuildsFadesInAndSlidesTheGroundsIn) {
   auto& s = open(false);
   EXPECT_DOUBLE_EQ(s.screenClip()->alpha, 0);
+  EXPECT_TRUE(s.screenClip()->fadeAsOne);  // its overlapping grounds fade as one picture
   EXPECT_EQ(s.groundLeft()->x, 0);
   EXPECT_EQ(s.groundRight()->x, 600);
   EXPECT_EQ(s.ground()->x, 1100);

@@ -328,6 +328,28 @@ TEST_F(RenderTest, NestedMasksShowOnlyWhereBothCover) {
   EXPECT_TRUE(near(at(f, 95, 5), 0xFF00FF00));   // a later sibling, unmasked
 }
 
+// --- fading as one ---
+
+TEST_F(RenderTest, AContainerThatFadesAsOneShowsNoSeamsWhereItsChildrenOverlap) {
+  for (bool asOne : {false, true}) {
+    SCOPED_TRACE(asOne ? "as one" : "child by child");
+    stage.removeChildren();
+    auto screen = std::make_shared<Node>();
+    screen->addChild(rect(0, 0, 60, 100, 0xFF0000));
+    screen->addChild(rect(40, 0, 60, 100, 0xFF0000));  // overlaps the first from x 40 to 60
+    screen->alpha = 0.5;
+    screen->fadeAsOne = asOne;
+    stage.addChild(screen);
+    const PixelBuffer f = frame();
+    EXPECT_TRUE(near(at(f, 20, 50), 0xFFFF8080));  // half red over white
+    EXPECT_TRUE(near(at(f, 80, 50), 0xFFFF8080));
+    EXPECT_EQ(near(at(f, 50, 50), 0xFFFF8080), asOne);  // child by child the overlap is darker
+  }
+  // Opaque, it is drawn as usual.
+  stage.childAt(0)->alpha = 1;
+  EXPECT_TRUE(near(at(frame(), 50, 50), 0xFFFF0000));
+}
+
 // --- stage clip ---
 
 TEST_F(RenderTest, TheStageClipLeavesEverythingOutsideItBlack) {

@@ -27,6 +27,7 @@ FirstScreenMain::FirstScreenMain() : blue_(createClip("mainFonFirstPageMC")) {
   blue_->scaleX = scaleForWidth(*blue_, kWidth);
   blue_->scaleY = scaleForHeight(*blue_, kHeight);
   blue_->alpha = 0;
+  blue_->fadeAsOne = true;  // the sky's clouds and rays fade in together
   addChild(blue_);
 }
 
