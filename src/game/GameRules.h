@@ -10,6 +10,7 @@ namespace game::rules {
 // --- the game clock ---
 // One real second is one game minute.
 inline constexpr std::uint32_t GAME_SECONDS_PER_TICK = 60;
+inline constexpr std::uint32_t GAME_SECONDS_PER_HOUR = 3600;
 // The clock's place on the canvas: centred at the top.
 inline constexpr double CLOCK_X = 800;
 inline constexpr double CLOCK_Y = 50;

@@ -18,6 +18,7 @@
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
 #include "game/veiw/games/MiniGamesAlone.h"
+#include "game/veiw/games/gameHippo/Games.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -257,6 +258,22 @@ void Pomvale::fromQuizToNewAnimalChoice() {
   }
   tearDown(model.map);
   showAnimalChoice(/*forNew=*/true);
+}
+
+void Pomvale::toCreateGames() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.games || !mainCont) return;  // one hub at a time
+  model.gameTime.addSeconds(rules::GAME_SECONDS_PER_HOUR);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+  model.games = Games::create();
+  mainCont->addChild(model.games);
+}
+
+void Pomvale::toDeleteGames() {
+  auto& model = PomvaleModel::getInstance();
+  if (!model.games) return;
+  tearDown(model.games);
+  if (model.gameTimer) model.gameTimer->toPause(false);
 }
 
 void Pomvale::toCreateInfoPanHangry() {}

@@ -49,6 +49,11 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void toCreateInfoPanSick() override;
   void toCreateInfoPanDay() override;
 
+  // The mini-game hub: a game hour passes as it opens, and the clock waits
+  // while it is open.
+  void toCreateGames() override;
+  void toDeleteGames() override;
+
   // Debug lines, written into a clip that is never shown.
   void cleartxt();
   void addTxt(const std::string& text);

@@ -22,6 +22,11 @@ class PomvaleEntryContract {
   virtual void toCreateInfoPanSick() = 0;
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
+
+  // The mini-game hub over the care scene: opened by the games icon, closed by
+  // its own close button.
+  virtual void toCreateGames() = 0;
+  virtual void toDeleteGames() = 0;
 };
 
 }  // namespace game

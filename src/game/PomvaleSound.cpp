@@ -14,6 +14,9 @@ std::string PomvaleSound::effectSymbol(const std::string& id) {
       {ANIMAL_EAT_GOOD, "SoundForPinballElement"},
       {ANIMAL_EAT_BAD, "over"},
       {ANIMAL_BANG, "sharFallInLoose"},
+      {CARD_TURN, "cardTurn"},
+      {CARD_MATCH, "cardMatch"},
+      {CARD_MISMATCH, "cardMismatch"},
   };
   for (const auto& [effect, symbol] : kEffects)
     if (id == effect) return symbol;

@@ -24,6 +24,9 @@ class PomvaleSound {
   static constexpr const char* ANIMAL_EAT_BAD = "animal_eat_bad";
   static constexpr const char* ANIMAL_BANG = "animal_bang";
   static constexpr const char* BIG_WELCOME = "big_welcome";
+  static constexpr const char* CARD_TURN = "card_turn";
+  static constexpr const char* CARD_MATCH = "card_match";
+  static constexpr const char* CARD_MISMATCH = "card_mismatch";
 
   // The asset symbol of an effect; empty for an identifier that has none
   // (such as the music's).

@@ -116,6 +116,9 @@ class FakeEntry : public game::PomvaleEntryContract {
   void toCreateInfoPanSleep() override { ++sleep; }
   void toCreateInfoPanSick() override { ++sick; }
   void toCreateInfoPanDay() override { ++greetings; }
+  void toCreateGames() override { ++gamesOpened; }
+  void toDeleteGames() override { ++gamesClosed; }
+  int gamesOpened = 0, gamesClosed = 0;
   void screenReady(const std::string& screen) override { screens.push_back(screen); }
   std::vector<std::string> screens;
 };

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "game/veiw/games/KnockDownAlone.h"
+#include "game/veiw/games/MatchThreeAlone.h"
+#include "game/veiw/games/guess/guessChord/GuessChordAlone.h"
+
 namespace game {
 
 const std::vector<MiniGameEntry>& miniGamesAlone() {
   static const std::vector<MiniGameEntry> table = {
-      // {"match-three", &createMatchThreeAlone},
-      // {"cards", &createCardsAlone},
-      // {"knock-down", &createKnockDownAlone},
+      {"match-three", &createMatchThreeAlone},
+      {"cards", &createCardsAlone},
+      {"knock-down", &createKnockDownAlone},
   };
   return table;
 }
