@@ -7,6 +7,8 @@
 
 #include "game/GameTimer.h"
 #include "game/PomvaleModel.h"
+#include "game/ScreenKit.h"
+#include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/games/AdditionGame1.h"
 #include "game/veiw/games/AdditionGame2.h"
 #include "game/veiw/games/AdditionGame3.h"
@@ -22,6 +24,7 @@ class GamesTest : public test::ScreensTest {
   GamesTest() {
     art.load(POMVALE_ART_DIR);
     startGame();
+    game::tearDown(model().firstScreen);  // its own animations would run on
     // The hub opens over the care scene, once the game clock runs.
     entry->screenReady(game::PomvaleModel::MAP_SCREEN);
   }

@@ -17,10 +17,16 @@ namespace test {
 template <typename BuildAndTearDown>
 void expectRoundTripsLeaveNothing(engine::Context& ctx, BuildAndTearDown roundTrip,
                                   int times = 10) {
+  // A millisecond lets the engine drop what died with the screen (tweens of
+  // gone nodes go at the next sample).
+  auto settled = [&ctx] {
+    ctx.clock().advance(1);
+    return ctx.liveCounts();
+  };
   roundTrip();
-  const engine::LiveCounts before = ctx.liveCounts();
+  const engine::LiveCounts before = settled();
   for (int i = 0; i < times; ++i) roundTrip();
-  EXPECT_EQ(ctx.liveCounts(), before);
+  EXPECT_EQ(settled(), before);
 }
 
 // A running web entry on a 1600 x 901 stage, with a small art library that
