@@ -31,10 +31,18 @@ opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {
   {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500}'
 toMap="$opening, {\"click\": \"pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1\"}, {\"wait\": 3000}"
 toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 4000}"
+# The care scene at its busiest: taps on the star gauge and a play fill the
+# stars (coins, stars and, at the next hour, dirt, wakefulness and mood slide),
+# the quiz icon pops with a burst and its flip throws a second one.
+starTap='{"click": "pomvale.mainCont.gameBody.sensors.sensor_is_star.mc.icon"}, {"wait": 50}'
+taps=$(for _ in $(seq 18); do printf '%s, ' "$starTap"; done)
+careBusy="$toCare, ${taps}{\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott0.mc.bott\"}, {\"wait\": 900},
+  {\"click\": \"pomvale.mainCont.gameBody.sensors.sensor_is_star.quizz\"}, {\"wait\": 650}"
 
 # name | options | steps before the timed frames
 scenes=(
   "care||$toCare"
+  "care-busy||$careBusy"
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"
   "map||$toMap"
@@ -46,7 +54,8 @@ scenes=(
 printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care
 care50="" care99=""
 for scene in "${scenes[@]}"; do
-  IFS='|' read -r name options steps <<<"$scene"
+  # The steps span lines: read up to the end, not the first line break.
+  IFS='|' read -r -d '' name options steps <<<"$scene" || true
   printf '{"seed": 5, "steps": [%s, {"frames": %d}]}' "$steps" "$frames" >"$work/$name.json"
   # shellcheck disable=SC2086
   if ! "${run[@]}" --headless $options --data-dir "$work/data-$name" --script "$work/$name.json" \

@@ -44,3 +44,25 @@ inline constexpr double MOOD_WEIGHT = 25;
 inline constexpr double MOOD_PLAY_BONUS = 25;
 
 }  // namespace game::rules
+
+// --- the care scene ---
+namespace game::rules {
+
+// The shower is offered once cleanliness falls below this.
+inline constexpr std::uint32_t SHOWER_BELOW_CLEAN = 80;
+// Sleep is offered once wakefulness is at or below this.
+inline constexpr std::uint32_t SLEEP_AT_WAKEFULNESS = 10;
+// A play pays coins every time and stars once a day, and takes a game hour
+// plus a minute; the first shower of a day pays stars.
+inline constexpr double PLAY_COINS = 25;
+inline constexpr double PLAY_STARS = 10;
+inline constexpr std::uint32_t PLAY_GAME_SECONDS = 3600;
+inline constexpr std::uint32_t PLAY_EXTRA_GAME_SECONDS = 60;
+inline constexpr double SHOWER_STARS = 7;
+// A tap on the star gauge's icon adds this; at the full count the quiz opens.
+inline constexpr std::uint32_t STAR_TAP = 5;
+inline constexpr double QUIZ_STARS = 100;
+inline constexpr double MAX_COINS = 1000;
+inline constexpr double MAX_VALUE = 100;
+
+}  // namespace game::rules

@@ -14,6 +14,7 @@
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
 #include "game/ScreenKit.h"
+#include "game/veiw/GameBody.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
@@ -216,6 +217,7 @@ const Pomvale::Transition Pomvale::kFlow[] = {
     {PomvaleModel::VIDEO_SCREEN, &Pomvale::fromVideoToAnimalChoice},
     {PomvaleModel::CHOOSE_ANIMAL_SCREEN, &Pomvale::fromAnimalChoiceToMap},
     {PomvaleModel::MAP_SCREEN, &Pomvale::fromMapToCareScene},
+    {PomvaleModel::ANIMAL_ACTION_SCREEN, &Pomvale::fromCareSceneToMap},
     {PomvaleModel::QUEES_ANSWERS, &Pomvale::fromQuizToNewAnimalChoice},
 };
 
@@ -246,7 +248,22 @@ void Pomvale::fromMapToCareScene() {
   auto& model = PomvaleModel::getInstance();
   tearDown(model.map);
   if (model.sound) model.sound->playMusic(PomvaleSound::BIG_WELCOME, false);
+  auto scene = std::make_shared<GameBody>();
+  mainCont->addChild(scene);
+  model.gameBody = scene;
   createGameTimerOrRaiseIt();
+}
+
+void Pomvale::fromCareSceneToMap() {
+  tearDownCareScene();
+  showMap();
+}
+
+void Pomvale::tearDownCareScene() {
+  auto& model = PomvaleModel::getInstance();
+  auto scene = std::dynamic_pointer_cast<GameBody>(model.gameBody);
+  model.gameBody.reset();
+  tearDown(scene);
 }
 
 void Pomvale::fromQuizToNewAnimalChoice() {
@@ -256,6 +273,7 @@ void Pomvale::fromQuizToNewAnimalChoice() {
     mainCont->removeChild(timer.get());
     model.gameTimer.reset();
   }
+  tearDownCareScene();
   tearDown(model.map);
   showAnimalChoice(/*forNew=*/true);
 }
@@ -282,6 +300,7 @@ void Pomvale::toCreateInfoPanPlay() {}
 void Pomvale::toCreateInfoPanSleep() {}
 void Pomvale::toCreateInfoPanSick() {}
 void Pomvale::toCreateInfoPanDay() {}
+void Pomvale::toCreateQuissPan() {}
 
 namespace {
 std::shared_ptr<engine::TextField> debugField(const std::shared_ptr<engine::Clip>& clip) {

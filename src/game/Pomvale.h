@@ -48,6 +48,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
   void toCreateInfoPanDay() override;
+  // The quiz of the current animal, over the care scene.
+  void toCreateQuissPan() override;
 
   // The mini-game hub: a game hour passes as it opens, and the clock waits
   // while it is open.
@@ -91,6 +93,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void fromVideoToAnimalChoice();
   void fromAnimalChoiceToMap();
   void fromMapToCareScene();
+  void fromCareSceneToMap();
+  void tearDownCareScene();
   void fromQuizToNewAnimalChoice();
 
   EntryPlatform platform_;

@@ -23,10 +23,12 @@ class PomvaleEntryContract {
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
 
-  // The mini-game hub over the care scene: opened by the games icon, closed by
-  // its own close button.
+  // The mini-game hub over the care scene: opened by the games icon of the
+  // fan, closed by its own close button.
   virtual void toCreateGames() = 0;
   virtual void toDeleteGames() = 0;
+  // The quiz of the current animal, from the star gauge's quiz icon.
+  virtual void toCreateQuissPan() = 0;
 };
 
 }  // namespace game

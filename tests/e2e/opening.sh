@@ -46,7 +46,7 @@ expect no-name-yet '"arAnimalsWhichChoosen":\[\]' "an animal was taken before a 
 expect map '"screens":\["map"\]' "choosing the hippo did not lead to the map"
 expect map '"nickName":"Léa"' "the nickname was not kept"
 expect map '"arAnimalsWhichChoosen":\[{"num":0,"typeAnimal":"type_animal_is_hippo"}\]' "the hippo was not chosen"
-expect care '"screens":\["gameTimer"\]' "the hippo's habitat did not open the care scene with the clock"
+expect care '"screens":\["gameBody","gameTimer"\]' "the hippo's habitat did not open the care scene with the clock"
 
 # A restart finds the save as it was flushed: the hippo chosen, the name kept.
 echo '{"steps": [{"wait": 100}]}' >"$work/again.json"

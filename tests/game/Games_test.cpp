@@ -8,6 +8,7 @@
 #include "game/GameTimer.h"
 #include "game/PomvaleModel.h"
 #include "game/ScreenKit.h"
+#include "game/veiw/GameBody.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/games/AdditionGame1.h"
 #include "game/veiw/games/AdditionGame2.h"
@@ -27,6 +28,12 @@ class GamesTest : public test::ScreensTest {
     game::tearDown(model().firstScreen);  // its own animations would run on
     // The hub opens over the care scene, once the game clock runs.
     entry->screenReady(game::PomvaleModel::MAP_SCREEN);
+    // The hub alone over the canvas: the care scene's own life (blinks, looks)
+    // would move the live counts on its own.
+    auto scene = std::dynamic_pointer_cast<game::GameBody>(model().gameBody);
+    model().gameBody.reset();
+    game::tearDown(scene);
+    waitMs(5000);  // what the clock's first hour started (gauges filling) is over
   }
   Games& openHub() {
     entry->toCreateGames();

@@ -116,9 +116,10 @@ class FakeEntry : public game::PomvaleEntryContract {
   void toCreateInfoPanSleep() override { ++sleep; }
   void toCreateInfoPanSick() override { ++sick; }
   void toCreateInfoPanDay() override { ++greetings; }
-  void toCreateGames() override { ++gamesOpened; }
+  void toCreateGames() override { ++games; }
   void toDeleteGames() override { ++gamesClosed; }
-  int gamesOpened = 0, gamesClosed = 0;
+  void toCreateQuissPan() override { ++quizzes; }
+  int games = 0, gamesClosed = 0, quizzes = 0;
   void screenReady(const std::string& screen) override { screens.push_back(screen); }
   std::vector<std::string> screens;
 };
