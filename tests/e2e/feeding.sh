@@ -10,20 +10,11 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${FEED_SHOTS:-$work}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 cat >"$work/meal.json" <<JSON
 {"seed": 21, "steps": [
-  {"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
-  {"click": [200, 200]}, {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 300},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"},
-  {"wait": 242000}, {"dump": "hungry"},
+  $OPENING_TO_CARE, {"wait": 237000}, {"dump": "hungry"},
   {"click": "pomvale.mainCont.gameBody.actionMenu.bott1"}, {"wait": 1000},
   {"dump": "arriving"}, {"screenshot": "$shots/arriving.png"},
   {"wait": 1200}, {"dump": "wheel"}, {"screenshot": "$shots/wheel.png"},
@@ -35,12 +26,7 @@ JSON
 "$pomvale" --headless --data-dir "$work/data" --script "$work/meal.json" >"$work/out" 2>"$work/err" ||
   fail "the scenario failed: $(cat "$work/err")"
 
-field() {
-  python3 -c 'import json,sys
-for line in open(sys.argv[1]):
-    d = json.loads(line)
-    if d.get("dump") == sys.argv[2]: print(eval(sys.argv[3])); break' "$work/out" "$1" "$2"
-}
+field() { common_field "$work/out" "$@"; }
 hippo='d["stores"]["PomvaleNew11"]["ArObjStates"][0]'
 [ "$(field hungry "$hippo[\"arEat\"][0]")" = 0 ] || fail "the first meal is not due at 10:00"
 [ "$(field wheel 'd["model"]["model"]["AMINAL_CURRENT_POZE"]')" = animal_hippo_pose_eat ] ||

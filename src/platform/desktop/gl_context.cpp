@@ -1,10 +1,31 @@
 #include "platform/desktop/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace platform {
+
+namespace {
+
+// The GL driver keeps caches for the life of the process and is unloaded at
+// exit, before the leak checker looks: its memory would then be reported with
+// no library to name. Keeping the driver loaded to the end lets the checker
+// name it (and its suppression match it) without hiding anything of ours.
+void keepGlDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 SdlVideo::SdlVideo(const char* driver) {
   if (driver && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -39,6 +60,7 @@ GlWindow::GlWindow(const Settings& s) {
     SDL_DestroyWindow(window_);
     throw std::runtime_error("platform: no OpenGL ES 3.0 context: " + why);
   }
+  keepGlDriverLoaded();
 }
 
 GlWindow::~GlWindow() {
