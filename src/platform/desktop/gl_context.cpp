@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace platform {
@@ -18,7 +17,9 @@ namespace {
 void keepGlDriverLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void*) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+        // Every library loaded by now, not only the driver itself: the
+        // driver's helpers (the gallium and LLVM libraries) keep memory too.
+        if (info->dlpi_name && *info->dlpi_name)
           dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
