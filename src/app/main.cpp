@@ -40,6 +40,16 @@ void buildDemo(app::Runtime& runtime) {
   stage.addChild(scene);
 }
 
+// The game draws only its design canvas: outside it the window stays black,
+// whatever the game parks there (the title's landscape below the canvas), in
+// a window of any shape. The demo scene draws on the whole stage.
+void drawOnlyTheCanvas(engine::Renderer& renderer, engine::Stage& stage) {
+  const auto canvas = stage.find("pomvale.mainCont");
+  if (!canvas) return renderer.setStageClip(std::nullopt);
+  renderer.setBackground(0x000000);
+  renderer.setStageClip(canvas->matrixTo(nullptr).applyToRect({0, 0, kCanvasWidth, kCanvasHeight}));
+}
+
 // What the platform tells the game's entry object.
 struct Host {
   engine::Signal<> deactivated;
@@ -127,21 +137,18 @@ int runHeadless(const app::Options& options) {
                         rasterizerInPlace, saves(options)});
   if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
 
-  // A scenario that takes pictures gets its renderer before the game starts,
-  // so what the game draws into pixel buffers (the map's park) is drawn too.
+  // The renderer exists before the game starts, picture or not: what the game
+  // draws into pixel buffers (the map's park) is then drawn in every run, so
+  // what a scenario computes never depends on whether it takes a picture.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures =
-      scenario &&
-      std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
-        return s.kind == app::Step::Kind::Screenshot || s.kind == app::Step::Kind::Frames;
-      });
-  if (takesPictures) {
-    try {
-      offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
-    } catch (const std::exception& e) {
-      noRenderer = std::string("no offscreen renderer: ") + e.what();
-    }
+  try {
+    offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+  } catch (const std::exception& e) {
+    noRenderer = std::string("no offscreen renderer: ") + e.what();
+    std::cerr << "pomvale: " << noRenderer << "; pixel buffers stay empty\n";
+    engine::PixelBuffer::setNodeDrawer([](engine::PixelBuffer&, const engine::Node&,
+                                          const engine::Matrix&) {});  // said once, above
   }
   Host host;
   buildScene(runtime, options, host);
@@ -151,6 +158,7 @@ int runHeadless(const app::Options& options) {
       why = noRenderer;
       return false;
     }
+    drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
     // A first pass asks for the art the picture shows; the shot has it all.
     offscreen->render(runtime.stage());
     runtime.assets().poll();
@@ -167,11 +175,13 @@ int runHeadless(const app::Options& options) {
         why = noRenderer;
         return false;
       }
+      drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
       offscreen->render(runtime.stage());
       offscreen->finish();
       return true;
     };
-    app::ScenarioTarget target{runtime, screenshot, drawFrame};
+    app::ScenarioTarget target{runtime, screenshot, drawFrame,
+                               options.demo ? "demo" : "pomvale.mainCont"};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -199,9 +209,14 @@ int runDesktop(const app::Options& options) {
                                 platform::LibavVideoService::Timing::RealTime);
                           },
                           rasterizer, saves(options)});
-    platform::DesktopWindow window(windowOptions, runtime.stage(), [&runtime](double elapsedMs) {
-      runtime.step(std::llround(elapsedMs * 1000));
-    });
+    // Each frame draws only the canvas, wherever the game has put it by then.
+    engine::Renderer* renderer = nullptr;
+    platform::DesktopWindow window(windowOptions, runtime.stage(),
+                                   [&runtime, &renderer](double elapsedMs) {
+                                     runtime.step(std::llround(elapsedMs * 1000));
+                                     if (renderer) drawOnlyTheCanvas(*renderer, runtime.stage());
+                                   });
+    renderer = &window.renderer();
     const auto size = window.windowSize();
     runtime.stage().setSize(size.width, size.height);
     Host host;

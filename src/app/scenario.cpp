@@ -27,12 +27,12 @@ struct KindName {
   Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"wait", Kind::Wait},     {"down", Kind::Down},
-    {"up", Kind::Up},         {"move", Kind::Move},
-    {"click", Kind::Click},   {"type", Kind::Type},
-    {"key", Kind::Key},       {"screenshot", Kind::Screenshot},
-    {"dump", Kind::Dump},     {"kill", Kind::Kill},
-    {"frames", Kind::Frames},
+    {"wait", Kind::Wait},   {"down", Kind::Down},
+    {"up", Kind::Up},       {"move", Kind::Move},
+    {"click", Kind::Click}, {"type", Kind::Type},
+    {"key", Kind::Key},     {"screenshot", Kind::Screenshot},
+    {"dump", Kind::Dump},   {"tree", Kind::Tree},
+    {"kill", Kind::Kill},   {"frames", Kind::Frames},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -60,7 +60,12 @@ std::string readStep(const json& value, Step& step) {
         step.at = engine::Point{value[0].get<double>(), value[1].get<double>()};
         return "";
       }
-      return "wants [x, y] in design units or a node path such as \"mainCont.screenBase\"";
+      return "wants [x, y] in design units or a node path such as "
+             "\"pomvale.mainCont.screenBase\"";
+    case Kind::Tree:
+      if (!value.is_string()) return "wants a node path, or \"\" for the whole stage";
+      step.text = value.get<std::string>();
+      return "";
     case Kind::Type:
     case Kind::Key:
     case Kind::Screenshot:
@@ -81,7 +86,38 @@ std::string readStep(const json& value, Step& step) {
   return "is not understood";
 }
 
+// The design canvas, when the target names one and it is there.
+const engine::Node* canvasOf(const ScenarioTarget& target) {
+  return target.canvas.empty() ? nullptr : target.runtime.stage().find(target.canvas).get();
+}
+
+engine::Point canvasToStage(const ScenarioTarget& target, engine::Point p) {
+  const auto* canvas = canvasOf(target);
+  return canvas ? canvas->localToGlobal(p) : p;
+}
+
+void listNamed(const engine::Node& node, const std::string& path, const engine::Node* canvas,
+               json& out) {
+  for (const auto& child : node.children()) {
+    if (child->name.empty()) continue;  // no path goes through it
+    const std::string childPath = path.empty() ? child->name : path + "." + child->name;
+    const engine::Rect r = child->bounds(canvas);
+    // Hundredths: a rounding error of the window's scale is no news.
+    auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+    out.push_back({{"path", childPath},
+                   {"at", {hundredths(r.x + r.width / 2), hundredths(r.y + r.height / 2)}}});
+    listNamed(*child, childPath, canvas, out);
+  }
+}
+
 }  // namespace
+
+json namedNodes(const ScenarioTarget& target, const std::string& from) {
+  const engine::Node* node = from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
+  json nodes = json::array();
+  if (node) listNamed(*node, from, canvasOf(target), nodes);
+  return nodes;
+}
 
 std::optional<Scenario> parseScenario(const std::string& text, std::string& error) {
   // Deeper than any scenario needs, and shallow enough to never exhaust the stack.
@@ -160,7 +196,7 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
     const Step& step = scenario.steps[i];
     auto pointAt = [&](engine::Point& p) {
       if (step.at) {
-        p = *step.at;
+        p = canvasToStage(target, *step.at);
         return true;
       }
       auto node = stage.find(step.text);
@@ -217,6 +253,16 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
       }
       case Kind::Dump:
         out << target.runtime.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace)
+            << '\n'
+            << std::flush;
+        break;
+      case Kind::Tree:
+        if (!step.text.empty() && !target.runtime.stage().find(step.text)) {
+          error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
+          return 2;
+        }
+        out << json{{"tree", step.text}, {"nodes", namedNodes(target, step.text)}}.dump(
+                   -1, ' ', false, json::error_handler_t::replace)
             << '\n'
             << std::flush;
         break;

@@ -17,13 +17,13 @@ class Runtime;
 
 // One step of a scenario file; see the README for the format.
 struct Step {
-  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Frames, Kill };
+  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Tree, Frames, Kill };
   Kind kind;
   double waitMs = 0;
   int frames = 0;                   // display frames drawn and timed
   std::optional<engine::Point> at;  // pointer steps at design coordinates
-  std::string text;                 // node path of a pointer step, typed text, key, file or label
-  nlohmann::json source;            // the step as written, for messages
+  std::string text;       // node path of a pointer or tree step, typed text, key, file or label
+  nlohmann::json source;  // the step as written, for messages
 };
 
 struct Scenario {
@@ -44,7 +44,15 @@ struct ScenarioTarget {
   // Draws the stage to the end of the picture, for timed frames; false with
   // a message when there is no renderer.
   std::function<bool(std::string& error)> drawFrame;
+  // The dotted path of the design canvas: pointer coordinates are in its units
+  // whatever the window's size. Empty, or while it is missing: the stage's.
+  std::string canvas;
 };
+
+// Every node under `from` that a dotted path reaches (each one named, like
+// every node on its way), in drawing order, as {"path": ..., "at": [x, y]}
+// with the centre of its box in the canvas's units.
+nlohmann::json namedNodes(const ScenarioTarget& target, const std::string& from);
 
 // p50, p99 and the worst of frame times, as the frames step prints them.
 nlohmann::json frameTimeSummary(std::vector<double> frameMs);

@@ -24,6 +24,8 @@ class GameMusic {
   void toPlay(const std::string& id, bool play = true, double startMs = 0);
   void toChangeGameMusicVolume();
   bool playing() const { return channel_ != nullptr; }
+  // The volume last given to the music, 0 to 1.
+  double volume() const { return volume_; }
 
  private:
   void start(double startMs);

@@ -50,6 +50,11 @@ void PomvaleSound::playSound(const std::string& id) {
   arSimpleSounds_.back()->toPlay(true);
 }
 
+void PomvaleSound::toSwitchMusic(bool on) {
+  musicChoice_.setOn(on);
+  toChangeGameMusicVolume();
+}
+
 void PomvaleSound::playMusic(const std::string& id, bool play) {
   gameMusic_.toPlay(id, play);
 }

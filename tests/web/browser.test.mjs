@@ -335,6 +335,29 @@ describe('input, sound and saves', () => {
     assert.ok(changed > 0.3, `the film changes ${changed} of the picture`);
   });
 
+  test("the speaker switches the music on, remembered in the page's storage", async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, 500);
+    assert.deepEqual((await model(page)).model.music, { on: false, volume: 0 });
+    const speaker = await pagePoint(page, 1540, 62);
+    await page.mouse.click(speaker.x, speaker.y);
+    await page.waitForFunction(async () => (await window.pomvale.model()).model.music.on, {
+      timeout: 10000,
+      polling: 50,
+    });
+    assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('pomvale:PomvaleMusic'))), {
+      musicOn: true,
+    });
+    assert.ok(!('musicOn' in (await model(page)).stores.PomvaleNew11));
+    await page.reload();
+    await waitForFrames(page);
+    assert.deepEqual((await model(page)).model.music, { on: true, volume: 70 });
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
   test('the saved state keeps the desktop save\'s keys and values and survives a reload', async () => {
     const dumps = desktopRun(['--data-dir', join(work, 'save-data'), '--dump-at-exit'])
       .trim()

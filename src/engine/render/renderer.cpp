@@ -48,6 +48,10 @@ void Renderer::setBackground(std::uint32_t rgb) {
   impl_->background = rgb & 0xFFFFFF;
 }
 
+void Renderer::setStageClip(std::optional<Rect> area) {
+  impl_->stageClip = area;
+}
+
 RenderStats Renderer::stats() const {
   return impl_->stats;
 }
@@ -103,6 +107,15 @@ void Renderer::Impl::renderStage(Stage& stage, int fbWidth, int fbHeight, const 
           .intersection({0, 0, static_cast<double>(fbWidth), static_cast<double>(fbHeight)});
   space.baseScaleX = sx;
   space.baseScaleY = sy;
+  // What is drawn: the stage's area, cut to the stage clip (in whole pixels).
+  Viewport drawn = vp;
+  if (stageClip) {
+    const Rect r = space.stageToDevice.applyToRect(*stageClip).intersection(space.clip);
+    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    drawn = {x0, y0, std::max(0, static_cast<int>(std::lround(r.right())) - x0),
+             std::max(0, static_cast<int>(std::lround(r.bottom())) - y0)};
+    space.clip = r;
+  }
   stencil = {};
   renderRoot = &stage;
   rootMatrix = Matrix{};
@@ -116,15 +129,16 @@ void Renderer::Impl::renderStage(Stage& stage, int fbWidth, int fbHeight, const 
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
-  const bool letterbox =
-      vp.x > 0 || vp.y > 0 || vp.x + vp.width < fbWidth || vp.y + vp.height < fbHeight;
+  const bool letterbox = drawn.x > 0 || drawn.y > 0 || drawn.x + drawn.width < fbWidth ||
+                         drawn.y + drawn.height < fbHeight;
   glClearStencil(0);
   if (letterbox) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     // The window's framebuffer has its first row at the bottom.
-    glScissor(vp.x, fb == 0 ? fbHeight - vp.y - vp.height : vp.y, vp.width, vp.height);
+    glScissor(drawn.x, fb == 0 ? fbHeight - drawn.y - drawn.height : drawn.y, drawn.width,
+              drawn.height);
   }
   glClearColor(((background >> 16) & 0xFF) / 255.f, ((background >> 8) & 0xFF) / 255.f,
                (background & 0xFF) / 255.f, 1);

@@ -40,6 +40,7 @@ struct Renderer::Impl {
   render::FilterPasses filters;
   bool ownsNodeDrawer = false;
   std::uint32_t background = 0xFFFFFF;
+  std::optional<Rect> stageClip;
 
   // --- the drawing under way ---
   // Where the tree is being drawn: device pixels of a target.

@@ -61,7 +61,9 @@ void Renderer::Impl::drawNode(const Node& node, const Matrix& m, const ColorTran
   const ColorTransform ct = parentCt.concat(own);
   if (!stencil.maskMode && ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;
 
-  if (!stencil.maskMode && !isRoot && !node.filters.empty()) {
+  // A node that fades as one goes the filters' way: its picture, then faded.
+  const bool fadingAsOne = node.fadeAsOne && own.alphaMultiplier < 1;
+  if (!stencil.maskMode && !isRoot && (!node.filters.empty() || fadingAsOne)) {
     drawFiltered(node, m, parentCt, own);
     return;
   }

@@ -8,6 +8,7 @@
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
 #include "game/GameAssets.h"
+#include "game/MusicSwitch.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
@@ -41,6 +42,8 @@ MapScreen::~MapScreen() {
 void MapScreen::backgroundIn() {
   drawPark();
   addShopIcon();
+  musicSwitch_ = std::make_shared<MusicSwitch>();
+  addChild(musicSwitch_);
   addRanchos();
 }
 
@@ -140,6 +143,7 @@ void MapScreen::toDelete() {
   shopSubs_.clear();
   if (mapCol_) mapCol_->to_delete();
   for (auto& rancho : arRanchos_) rancho->toDelete();
+  if (musicSwitch_) musicSwitch_->toDelete();
   removeChildren();
   if (mapFonBitm_ && mapFonBitm_->buffer()) mapFonBitm_->buffer()->dispose();
   if (mapBData_) mapBData_->dispose();
