@@ -8,37 +8,45 @@ set -euo pipefail
 pomvale=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cat >"$work/hour.json" <<'JSON'
-{"seed": 11, "steps": [
-  {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"},
-  {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"},
-  {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"},
-  {"wait": 500}, {"click": [200, 200]},
-  {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "L\u00e9a"}, {"key": "Enter"},
-  {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"},
-  {"wait": 1000}, {"dump": "care"},
-  {"wait": 3600000}, {"dump": "hour"},
-  {"kill": true}]}
+# The hour as a child plays it: the morning greeting and the two hunger notices
+# of each day hold the clock until they are closed, so the child closes each
+# one when it comes (and gives the meal it asks for).
+hourSteps=$(python3 - <<'PY'
+HUNGER = ('{"click": "pomvale.mainCont.infoPanHungry.mc.bott"}, {"wait": 2300}, '
+          '{"click": [593, 128]}, {"wait": 2000}')
+GREETING = '{"click": "pomvale.mainCont.infoPan.mc.bott"}, {"wait": 500}'
+events = []  # game minutes after the first 06:00, what closes it, its length in game minutes
+for day in range(3):
+    base = day * 1440
+    if day:
+        events.append((base, GREETING, 0.5))
+    events += [(base + 300, HUNGER, 4.3), (base + 660, HUNGER, 4.3)]
+played_ms, minute, steps = 0, 0.0, []
+for at, close, length in events:
+    wait = (at - minute) * 1000 + 2000  # a game minute a second, and 2 s with the panel up
+    if played_ms + wait > 3600000:
+        break
+    steps.append('{"wait": %d}, %s' % (wait, close))
+    played_ms += wait + length * 1000
+    minute = at + length
+steps.append('{"wait": %d}' % (3600000 - played_ms))
+print(", ".join(steps))
+PY
+)
+. "$(dirname "$0")/lib/common.sh"
+cat >"$work/hour.json" <<JSON
+{"seed": 11, "steps": [$OPENING_TO_CARE, {"dump": "care"}, $hourSteps, {"dump": "hour"}, {"kill": true}]}
 JSON
 status=0
-"$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/hour.json" >"$work/out" 2>"$work/err" || status=$?
+"$pomvale" --headless --data-dir "$work/data" --script "$work/hour.json" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 137 ] || fail "the scenario did not end at its kill (status $status): $(cat "$work/err")"
 grep -q '"dump":"care".*"screens":\[[^]]*"gameTimer"' "$work/out" || fail "the care scene with the clock did not open"
 seconds() { grep "\"dump\":\"$1\"" "$work/out" | grep -o '"gameTimeInSeconds":[0-9]*' | head -1 | cut -d: -f2; }
 care=$(seconds care)
 hour=$(seconds hour)
-# One game minute a second of play.
-[ "$((hour - care))" -ge $((3599 * 60)) ] || fail "the clock moved from $care to $hour in an hour"
+# One game minute a second of play, but for the moments a panel held the clock.
+[ "$((hour - care))" -ge $((3560 * 60)) ] || fail "the clock moved from $care to $hour in an hour"
 
 journal="$work/data/PomvaleNew11.sqlite-wal"
 [ -f "$journal" ] || fail "no journal beside the save"
