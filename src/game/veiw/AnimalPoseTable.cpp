@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "game/veiw/AloneAnimal.h"
+#include "game/veiw/animalAction/AlineAnimalHippoEat.h"
 #include "game/veiw/animalAction/AlineAnimalHippoPlay.h"
 #include "game/veiw/animalAction/AlineAnimalHippoSleep.h"
 #include "game/veiw/animalAction/AnimalActionBase.h"
+#include "game/veiw/animalAction/AnimalActionEat.h"
 #include "game/veiw/animalAction/AnimalActionSick.h"
 #include "game/veiw/animalAction/AnimalActionSleep.h"
 
@@ -28,6 +30,7 @@ struct PoseRow {
 // by adding its row here.
 constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_USIAL, makePair<AloneAnimal, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_EAT, makePair<AlineAnimalHippoEat, AnimalActionEat>},
     {AloneAnimalPoses::ANIMAL_POSE_SLEEP, makePair<AlineAnimalHippoSleep, AnimalActionSleep>},
     {AloneAnimalPoses::ANIMAL_POSE_PLAY, makePair<AlineAnimalHippoPlay, AnimalActionBase>},
     {AloneAnimalPoses::ANIMAL_POSE_SICK, makePair<AnimalActionSick, AnimalActionBase>},
