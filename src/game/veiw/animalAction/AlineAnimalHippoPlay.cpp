@@ -17,6 +17,7 @@
 #include "game/veiw/AnimalEyes.h"
 #include "game/veiw/AnimalHead.h"
 #include "game/veiw/GameBody.h"
+#include "game/veiw/animalAction/StandingFigure.h"
 #include "game/veiw/games/gameHippo/Game1.h"
 #include "game/veiw/icons/Icons.h"
 #include "game/veiw/icons/Sensors.h"
@@ -80,6 +81,7 @@ void AlineAnimalHippoPlay::toCreate() {
   const Placement& place =
       PLAY_CLIPS[std::min<std::size_t>(model.curentAnimalNow, PLAY_CLIPS.size() - 1)];
   placeClip(place.clip, 0);
+  hideStandingFigureRig(*animalMc);
   animalMc->x = PomvaleModel::ORIGINAL_WIDTH;
   animalMc->y = yPosition = place.y;
   setDirtSpots(100);

@@ -9,6 +9,7 @@
 #include "game/SensorsContract.h"
 #include "game/veiw/AnimalEyes.h"
 #include "game/veiw/AnimalHead.h"
+#include "game/veiw/animalAction/StandingFigure.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void AnimalActionSick::toCreate() {
   const Placement& place =
       SICK_CLIPS[std::min<std::size_t>(model.curentAnimalNow, SICK_CLIPS.size() - 1)];
   placeClip(place.clip, place.rise);
+  hideStandingFigureRig(*animalMc);
   animalMc->scaleX = animalMc->scaleY = model.GAME_SCALE * place.scale;
   animalMc->x = place.x;
   setDirtSpots(100);
