@@ -5,6 +5,8 @@
 #include "engine/display/text_field.h"
 #include "game/veiw/AnimalHead.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
+#include "game/veiw/infoPan/InfoPan1.h"
+#include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
 
 namespace {
 
@@ -79,7 +81,15 @@ TEST_F(CareActionsTest, ClockPutsTheAnimalToBedAtSixAndWakesItAtSixInTheMorning)
   model().gameTime.setTime(1, 17, 59, 0);
   model().oldHour = 17;
   game.screenReady(game::PomvaleModel::MAP_SCREEN);
-  waitMs(2500);
+  // The child closes the greeting and any notice: they pause the clock.
+  auto closePanels = [&] {
+    if (model().infoPan) game.infoPanReadyForDelete();
+    if (auto notice = model().infoPanHungry) game.infoPanHangryReadyForDelete(notice->action());
+  };
+  for (int i = 0; i < 25; ++i) {
+    waitMs(100);
+    closePanels();
+  }
   EXPECT_EQ(model().AMINAL_CURRENT_POZE, AloneAnimal::ANIMAL_POSE_SLEEP);
   waitMs(1500);
   auto sleeper = live<AlineAnimalHippoSleep>();
@@ -88,10 +98,13 @@ TEST_F(CareActionsTest, ClockPutsTheAnimalToBedAtSixAndWakesItAtSixInTheMorning)
 
   model().gameTime.setTime(2, 5, 59, 0);
   model().oldHour = 5;
-  waitMs(1100);
+  closePanels();
+  for (int i = 0; i < 110 && model().AMINAL_CURRENT_POZE == AloneAnimal::ANIMAL_POSE_SLEEP; ++i)
+    waitMs(10);
   EXPECT_EQ(model().gameTime.hours, 6u);
   EXPECT_EQ(model().AMINAL_CURRENT_POZE, AloneAnimal::ANIMAL_POSE_USIAL);
   EXPECT_STREQ(sleeper->state(), "leaving");
+  ASSERT_NE(sleeper->animalMc, nullptr);
   const double before = sleeper->animalMc->x;
   waitMs(100);
   EXPECT_LT(sleeper->animalMc->x, before);
@@ -177,7 +190,8 @@ TEST_F(CareActionsTest, HeadPulseFadesToNothingThroughItsPeaks) {
     if (peak[0] != 0) {
       EXPECT_LE(lowestRed, peak[0]);
       EXPECT_GE(lowestRed, peak[0] - 2);
-    }  }
+    }
+  }
 }
 
 TEST_F(CareActionsTest, PoseRequestDuringHealingEndsItOnlyOnce) {
