@@ -12,7 +12,6 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
-#include "engine/store/sqlite_backend.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
@@ -21,6 +20,7 @@
 #include "platform/desktop/audio/mixer_sound_service.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/offscreen.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/desktop/video/libav_video_service.h"
 
 namespace {
@@ -100,8 +100,8 @@ std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
 
 // Saves in SQLite files, in --data-dir or the user's data folder.
 engine::StoreBackendFactory saves(const app::Options& options) {
-  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
-                                                              : options.dataDir);
+  return platform::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
+                                                                : options.dataDir);
 }
 
 std::shared_ptr<engine::ArtRasterizer> rasterizer() {
@@ -161,23 +161,17 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
-    // A timed frame as the desktop loop plays it: the clock, sound ends and
-    // late art, then the picture drawn to its end.
-    auto drawFrame = [&](std::int64_t frameUs, std::string& why) {
+    // A timed frame's picture, drawn to its end.
+    auto drawFrame = [&](std::string& why) {
       if (!offscreen) {
         why = noRenderer;
         return false;
       }
-      runtime.clock().advanceUs(frameUs);
-      if (auto* sounds = runtime.sounds()) sounds->pump();
-      runtime.assets().poll();
       offscreen->render(runtime.stage());
       offscreen->finish();
       return true;
     };
-    app::ScenarioTarget target{runtime.stage(), runtime.clock(),
-                               [&](const std::string& label) { return runtime.dump(label); },
-                               screenshot, drawFrame};
+    app::ScenarioTarget target{runtime, screenshot, drawFrame};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -205,7 +199,9 @@ int runDesktop(const app::Options& options) {
                                 platform::LibavVideoService::Timing::RealTime);
                           },
                           rasterizer, saves(options)});
-    platform::DesktopWindow window(windowOptions, runtime.stage(), runtime.clock());
+    platform::DesktopWindow window(windowOptions, runtime.stage(), [&runtime](double elapsedMs) {
+      runtime.step(std::llround(elapsedMs * 1000));
+    });
     const auto size = window.windowSize();
     runtime.stage().setSize(size.width, size.height);
     Host host;
@@ -214,10 +210,6 @@ int runDesktop(const app::Options& options) {
       if (!focused) host.deactivated.emit();
     });
     buildScene(runtime, options, host);
-    auto pumpSounds = window.beforeRender.connect([&] {
-      if (auto* sounds = runtime.sounds()) sounds->pump();
-      runtime.assets().poll();
-    });
     window.run();
   } catch (const std::exception& e) {
     std::cerr << "pomvale: " << e.what() << '\n';

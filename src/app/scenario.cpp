@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "app/runtime.h"
 #include "engine/display/stage.h"
 #include "engine/time/clock.h"
 
@@ -151,8 +152,10 @@ nlohmann::json frameTimeSummary(std::vector<double> frameMs) {
 
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
                 std::string& error) {
-  // Waits advance the clock in display frames, as the desktop loop does.
+  // Waits play display frames, as the desktop loop does.
   constexpr std::int64_t kDisplayFrameUs = 1000000 / 60;
+  engine::Stage& stage = target.runtime.stage();
+  engine::Clock& clock = target.runtime.clock();
   for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
     const Step& step = scenario.steps[i];
     auto pointAt = [&](engine::Point& p) {
@@ -160,7 +163,7 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
         p = *step.at;
         return true;
       }
-      auto node = target.stage.find(step.text);
+      auto node = stage.find(step.text);
       if (!node) {
         error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
         return false;
@@ -172,36 +175,36 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
     engine::Point p;
     switch (step.kind) {
       case Kind::Wait: {
-        const std::int64_t end = target.clock.nowUs() + std::llround(step.waitMs * 1000);
-        while (target.clock.nowUs() < end)
-          target.clock.advanceUs(std::min(end - target.clock.nowUs(), kDisplayFrameUs));
+        const std::int64_t end = clock.nowUs() + std::llround(step.waitMs * 1000);
+        while (clock.nowUs() < end)
+          target.runtime.step(std::min(end - clock.nowUs(), kDisplayFrameUs));
         break;
       }
       case Kind::Down:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerDown(p);
+        stage.pointerMove(p);
+        stage.pointerDown(p);
         break;
       case Kind::Up:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerUp(p);
+        stage.pointerMove(p);
+        stage.pointerUp(p);
         break;
       case Kind::Move:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
+        stage.pointerMove(p);
         break;
       case Kind::Click:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerDown(p);
-        target.stage.pointerUp(p);
+        stage.pointerMove(p);
+        stage.pointerDown(p);
+        stage.pointerUp(p);
         break;
       case Kind::Type:
-        target.stage.textInput(step.text);
+        stage.textInput(step.text);
         break;
       case Kind::Key:
-        target.stage.keyDown(step.text);
+        stage.keyDown(step.text);
         break;
       case Kind::Screenshot: {
         std::string why;
@@ -213,7 +216,8 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
         break;
       }
       case Kind::Dump:
-        out << target.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace) << '\n'
+        out << target.runtime.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace)
+            << '\n'
             << std::flush;
         break;
       case Kind::Frames: {
@@ -222,7 +226,8 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
         std::string why;
         for (int f = 0; f < step.frames; ++f) {
           const auto start = std::chrono::steady_clock::now();
-          if (!target.drawFrame || !target.drawFrame(kDisplayFrameUs, why)) {
+          target.runtime.step(kDisplayFrameUs);
+          if (!target.drawFrame || !target.drawFrame(why)) {
             error = describe(i, step.source) + ": " +
                     (why.empty() ? "timed frames need the renderer" : why);
             return 2;
@@ -231,7 +236,7 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
         }
-        json line = {{"frames", step.frames}, {"time_ms", target.clock.nowMs()}};
+        json line = {{"frames", step.frames}, {"time_ms", clock.nowMs()}};
         line.update(frameTimeSummary(std::move(frameMs)));
         out << line.dump() << '\n' << std::flush;
         break;

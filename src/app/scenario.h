@@ -11,12 +11,9 @@
 
 #include "engine/core/geometry.h"
 
-namespace engine {
-class Stage;
-class Clock;
-}  // namespace engine
-
 namespace app {
+
+class Runtime;
 
 // One step of a scenario file; see the README for the format.
 struct Step {
@@ -39,15 +36,14 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
 
 // What a scenario drives.
 struct ScenarioTarget {
-  engine::Stage& stage;
-  engine::Clock& clock;
-  // The dump object for a label (see the README).
-  std::function<nlohmann::json(const std::string& label)> dump;
+  // The game being played: its stage takes the input, its frame step moves
+  // time on, its dump is printed.
+  Runtime& runtime;
   // Saves a screenshot; false with a message when it cannot.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
-  // Plays one display frame (the clock, then the picture drawn to the end);
-  // false with a message when there is no renderer.
-  std::function<bool(std::int64_t frameUs, std::string& error)> drawFrame;
+  // Draws the stage to the end of the picture, for timed frames; false with
+  // a message when there is no renderer.
+  std::function<bool(std::string& error)> drawFrame;
 };
 
 // p50, p99 and the worst of frame times, as the frames step prints them.

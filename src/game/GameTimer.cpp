@@ -1,5 +1,6 @@
 #include "game/GameTimer.h"
 
+#include "engine/core/context.h"
 #include "engine/display/text_field.h"
 #include "engine/events/event.h"
 #include "game/AnimalStateObject.h"
@@ -39,6 +40,10 @@ GameTimer::GameTimer(const ClipFactory& createClip) : model_(PomvaleModel::getIn
   timer_ = std::make_unique<engine::Timer>(TICK_MS, 0);
   subscriptions_ += timer_->onTick([this] { onTick(); });
   timer_->start();
+  // The clock shows itself in dumps for as long as it lives.
+  subscriptions_ += engine::Context::current().inspector().add("clock", [this] {
+    return nlohmann::json{{"ticking", ticking()}};
+  });
   redraw();
 }
 

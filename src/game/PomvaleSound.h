@@ -35,6 +35,8 @@ class PomvaleSound {
   // The asset symbol of an effect; empty for an identifier that has none
   // (such as the music's).
   static std::string effectSymbol(const std::string& id);
+  // Every asset symbol the game plays: each effect's, then the music's.
+  static std::vector<std::string> symbols();
 
   PomvaleSound() = default;
   PomvaleSound(const PomvaleSound&) = delete;

@@ -84,12 +84,12 @@ expect greeting '"dayTxt":"Jour 1","frame":1,"takesInput":true,"txtBonjour":"Bon
   "the first morning's greeting is wrong" greeting
 expect greeting '"arDaysInfo":\[1\]' "the greeting's day was not saved" arDaysInfo
 expect greeting '"infoPan1WasViz":true' "the greeting was not marked as seen" infoPan1WasViz
-expect greeting-closed '"screens":\["gameTimer"\]' "the greeting did not close" screens
+expect greeting-closed '"screens":\["gameBody","gameTimer"\]' "the greeting did not close" screens
 
 expect hungry '"kind":"hangry"' "no hunger notice at 11:00" notice
 expect hungry '"text":"Ton ami Tapotame a faim ! Il est temps de lui donner à manger"' "the hunger line is wrong" notice
 [ "$(clock hungry)" = "$(clock hungry-held)" ] || fail "the clock ran under the notice: $(clock hungry) $(clock hungry-held)"
-expect hungry-closed '"screens":\["gameTimer"\]' "the hunger notice did not close" screens
+expect hungry-closed '"screens":\["gameBody","gameTimer"\]' "the hunger notice did not close" screens
 [ "$(clock hungry-closed)" != "$(clock hungry-held)" ] || fail "the clock did not run on after the notice"
 expect hungry-again '"kind":"hangry"' "no hunger notice at 17:00 for the second meal" notice
 

@@ -5,6 +5,7 @@
 
 #include "game/GameTimer.h"
 #include "game/ScreenKit.h"
+#include "game/veiw/GameBody.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
 #include "game/veiw/infoPan/InfoPan1.h"
 #include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
@@ -82,10 +83,14 @@ class PanelsTest : public ScreensTest {
   void openCare() {
     if (!sensors) sensors = std::make_shared<FakeSensors>(current());
     menu = menu ? menu : std::make_shared<FakeMenu>();
+    entry->screenReady(game::PomvaleModel::MAP_SCREEN);
+    // The fakes stand in for the care scene the entry has just built.
+    auto scene = std::dynamic_pointer_cast<game::GameBody>(model().gameBody);
+    model().gameBody.reset();
+    game::tearDown(scene);
     model().sensors = sensors;
     model().actionMenu = menu;
     model().arAnimals = roster;
-    entry->screenReady(game::PomvaleModel::MAP_SCREEN);
   }
   // Lets a panel fade in and take input.
   void settle() { waitMs(700); }

@@ -73,8 +73,9 @@ void MapScreen::paintPark() {
     mapFon_.reset();
     return;
   }
+  // Drawn again once the last of the art it asked for has come in.
   if (!parkRedraw_.active())
-    parkRedraw_ = engine::Context::current().clock().onFrame([this] {
+    parkRedraw_ = assets->onArtArrived([this] {
       if (auto* a = engine::Context::current().assets(); !a || a->pendingRasters() == 0)
         paintPark();
     });
