@@ -107,7 +107,8 @@ cat >"$work/sick.json" <<JSON
   {"dump": "filthy"}, {"screenshot": "$shots/sick_filthy.png"},
   {"click": "$menu.bott2"}, {"wait": 100}, {"dump": "healing"},
   {"wait": 700}, {"screenshot": "$shots/sick_healing.png"}, {"wait": 3400}, {"dump": "healed"},
-  {"wait": 3000}, {"dump": "after"}, {"screenshot": "$shots/sick_after.png"}]}
+  {"wait": 3000}, {"dump": "after"},
+  {"click": "pomvale.mainCont.infoPanHungry.mc.bott"}, {"wait": 800}, {"screenshot": "$shots/sick_after.png"}]}
 JSON
 run sick "$work/sick"
 check sick filthy "$pose" animal_hippo_pose_usial "the dirty notice started an action"
