@@ -49,6 +49,8 @@ knockDownThrow='{"wait": 8500}, {"click": [800, 686]}, {"wait": 1700},
 # The meal at 10:00: the eat figure and the three foods on the wheel.
 feeding="$toCare, {\"wait\": 242000}, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott1\"},
   {\"wait\": 2200}"
+# The play action's shape game 45 s in: five shapes falling at once.
+shapeGame="$toCare, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott0\"}, {\"wait\": 45000}"
 # The hub over the dimmed care scene, hosting the fruit board.
 hub="$toCare, {\"move\": [1560, 40]}, {\"down\": [1560, 40]}, {\"wait\": 300},
   {\"move\": [1470, 130]}, {\"wait\": 600}, {\"up\": [1470, 130]}, {\"wait\": 1200},
@@ -59,6 +61,7 @@ scenes=(
   "care||$toCare"
   "care-busy||$careBusy"
   "feeding||$feeding"
+  "shape-game||$shapeGame"
   "hub||$hub"
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"

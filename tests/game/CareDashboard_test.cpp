@@ -358,7 +358,7 @@ TEST_F(DashboardTest, EnteringAtNightBuildsTheSleepingPairFirstThenAgain) {
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(model().aloneAnimalFon->appeared());
   EXPECT_EQ(first->poseType, AloneAnimal::ANIMAL_POSE_SLEEP);
-  waitMs(900);
+  waitMs(1500);  // the habitat is in by 0.9 s; the sleeping figure slides out in 0.5 s
   ASSERT_NE(figure(), nullptr);
   EXPECT_NE(figure(), first);
   EXPECT_EQ(roster()->arAnimals.size(), 1u);

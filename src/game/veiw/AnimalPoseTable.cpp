@@ -5,8 +5,12 @@
 
 #include "game/veiw/AloneAnimal.h"
 #include "game/veiw/animalAction/AlineAnimalHippoEat.h"
+#include "game/veiw/animalAction/AlineAnimalHippoPlay.h"
+#include "game/veiw/animalAction/AlineAnimalHippoSleep.h"
 #include "game/veiw/animalAction/AnimalActionBase.h"
 #include "game/veiw/animalAction/AnimalActionEat.h"
+#include "game/veiw/animalAction/AnimalActionSick.h"
+#include "game/veiw/animalAction/AnimalActionSleep.h"
 
 namespace game {
 
@@ -27,6 +31,9 @@ struct PoseRow {
 constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_USIAL, makePair<AloneAnimal, AnimalActionBase>},
     {AloneAnimalPoses::ANIMAL_POSE_EAT, makePair<AlineAnimalHippoEat, AnimalActionEat>},
+    {AloneAnimalPoses::ANIMAL_POSE_SLEEP, makePair<AlineAnimalHippoSleep, AnimalActionSleep>},
+    {AloneAnimalPoses::ANIMAL_POSE_PLAY, makePair<AlineAnimalHippoPlay, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_SICK, makePair<AnimalActionSick, AnimalActionBase>},
 };
 
 }  // namespace
