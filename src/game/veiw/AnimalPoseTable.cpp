@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/veiw/AlineAnimalHippoShower.h"
 #include "game/veiw/AloneAnimal.h"
 #include "game/veiw/animalAction/AnimalActionBase.h"
 
@@ -24,6 +25,7 @@ struct PoseRow {
 // by adding its row here.
 constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_USIAL, makePair<AloneAnimal, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_SNOWER, makePair<AlineAnimalHippoShower, AnimalActionBase>},
 };
 
 }  // namespace
