@@ -39,16 +39,32 @@ taps=$(for _ in $(seq 18); do printf '%s, ' "$starTap"; done)
 careBusy="$toCare, ${taps}{\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott0.mc.bott\"}, {\"wait\": 900},
   {\"click\": \"pomvale.mainCont.gameBody.sensors.sensor_is_star.quizz\"}, {\"wait\": 650}"
 
+# Into the knock-down game's level 1 and a full pull of the sling up into its
+# crates: the frames that follow are the ball's flight and the crates' fall.
+knockDownThrow='{"wait": 8500}, {"click": [800, 686]}, {"wait": 1700},
+  {"down": [283.2, 483.3]}, {"move": [217.5, 500.9]}, {"move": [151.84, 518.5]}, {"up": [151.84, 518.5]}'
+
+# The meal at 10:00: the eat figure and the three foods on the wheel.
+feeding="$toCare, {\"wait\": 242000}, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott1\"},
+  {\"wait\": 2200}"
+# The hub over the dimmed care scene, hosting the fruit board.
+hub="$toCare, {\"move\": [1560, 40]}, {\"down\": [1560, 40]}, {\"wait\": 300},
+  {\"move\": [1470, 130]}, {\"wait\": 600}, {\"up\": [1470, 130]}, {\"wait\": 1200},
+  {\"click\": \"pomvale.mainCont.games.gameChoicer.game2\"}, {\"wait\": 3000}"
+
 # name | options | steps before the timed frames
 scenes=(
   "care||$toCare"
   "care-busy||$careBusy"
+  "feeding||$feeding"
+  "hub||$hub"
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"
   "map||$toMap"
   "match-three|--mini-game match-three|{\"wait\": 2000}"
   "cards|--mini-game cards|{\"wait\": 3000}"
   "knock-down|--mini-game knock-down|{\"wait\": 4000}"
+  "knock-throw|--mini-game knock-down|$knockDownThrow"
 )
 
 printf '%-12s %9s %9s %9s %10s %10s\n' scene p50_ms p99_ms max_ms p50/care p99/care

@@ -17,6 +17,10 @@ std::string PomvaleSound::effectSymbol(const std::string& id) {
       {CARD_TURN, "cardTurn"},
       {CARD_MATCH, "cardMatch"},
       {CARD_MISMATCH, "cardMismatch"},
+      {MATCH_THREE_SWAP, "match3_swap"},
+      {MATCH_THREE_MATCH, "match3_match"},
+      {MATCH_THREE_COIN, "match3_coin"},
+      {MATCH_THREE_SHAKE, "match3_shake"},
   };
   for (const auto& [effect, symbol] : kEffects)
     if (id == effect) return symbol;

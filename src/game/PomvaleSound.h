@@ -26,6 +26,11 @@ class PomvaleSound {
   static constexpr const char* CARD_TURN = "card_turn";
   static constexpr const char* CARD_MATCH = "card_match";
   static constexpr const char* CARD_MISMATCH = "card_mismatch";
+  // The match-three game's own effects.
+  static constexpr const char* MATCH_THREE_SWAP = "match_three_swap";
+  static constexpr const char* MATCH_THREE_MATCH = "match_three_match";
+  static constexpr const char* MATCH_THREE_COIN = "match_three_coin";
+  static constexpr const char* MATCH_THREE_SHAKE = "match_three_shake";
 
   // The asset symbol of an effect; empty for an identifier that has none
   // (such as the music's).

@@ -9,17 +9,8 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${HUB_SHOTS:-$work}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
-opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
-  {"click": [200, 200]}, {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 300},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"}, {"wait": 5000}'
 # The fan opens from the top right corner; the games icon lies on its diagonal.
 toHub='{"move": [1560, 40]}, {"down": [1560, 40]}, {"wait": 300}, {"move": [1470, 130]},
   {"wait": 600}, {"up": [1470, 130]}, {"wait": 1200}'
@@ -31,17 +22,12 @@ for num in 1 2 3; do
   {\"click\": \"pomvale.mainCont.games.closeBott\"}, {\"wait\": 2000}, {\"dump\": \"closed$num\"},"
 done
 cat >"$work/hub.json" <<JSON
-{"seed": 9, "steps": [$opening, {"dump": "care"}, {"screenshot": "$shots/care.png"}, ${plays%,}]}
+{"seed": 9, "steps": [$OPENING_TO_CARE, {"dump": "care"}, {"screenshot": "$shots/care.png"}, ${plays%,}]}
 JSON
 "$pomvale" --headless --data-dir "$work/data" --script "$work/hub.json" >"$work/out" 2>"$work/err" ||
   fail "the scenario failed: $(cat "$work/err")"
 
-field() {  # the value of a dump's field, by a Python expression on the dump `d`
-  python3 -c 'import json,sys
-for line in open(sys.argv[1]):
-    d = json.loads(line)
-    if d.get("dump") == sys.argv[2]: print(eval(sys.argv[3])); break' "$work/out" "$1" "$2"
-}
+field() { common_field "$work/out" "$@"; }
 seconds() { field "$1" 'd["stores"]["PomvaleNew11"]["gameTimeInSeconds"]'; }
 for num in 1 2 3; do
   [ "$(field hub$num '"games" in d["model"]["screens"]')" = True ] || fail "the fan did not open the hub ($num)"

@@ -42,7 +42,8 @@ TEST(WavFormat, HeaderDescribesMono16Bit44100) {
 // The sounds the game plays by symbol; each must have its recipe.
 TEST(ShippedSounds, EveryGameSymbolHasARecipe) {
   for (const char* symbol : {"click", "shower", "hippo_sleeping", "hippo_sound",
-                             "SoundForPinballElement", "over", "sharFallInLoose", "bgWelcome"}) {
+                             "SoundForPinballElement", "over", "sharFallInLoose", "bgWelcome",
+                             "match3_swap", "match3_match", "match3_coin", "match3_shake"}) {
     EXPECT_TRUE(fs::exists(kRecipes / (std::string(symbol) + ".json"))) << symbol;
   }
 }

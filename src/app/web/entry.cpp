@@ -36,13 +36,15 @@ Runtime::Services scenarioServices() {
           videos, rasterizer, nullptr};
 }
 
-std::shared_ptr<game::Pomvale> createEntry(Runtime& runtime, bool topLevel) {
+std::shared_ptr<game::Pomvale> createEntry(Runtime& runtime, bool topLevel,
+                                           std::string miniGame) {
   auto& stage = runtime.stage();
   game::EntryPlatform platform;
   platform.windowWidth = static_cast<std::uint32_t>(stage.stageWidth());
   platform.windowHeight = static_cast<std::uint32_t>(stage.stageHeight());
   platform.topLevel = topLevel;
   platform.playerType = "PlugIn";
+  platform.miniGame = std::move(miniGame);
   auto entry = game::Pomvale::create(std::move(platform));
   entry->name = "pomvale";
   stage.addChild(entry);

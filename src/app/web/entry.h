@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/runtime.h"
 #include "game/Pomvale.h"
@@ -22,6 +23,7 @@ Runtime::Services scenarioServices();
 // names it so scenarios find the same paths. This is the one place that says
 // what the web build plays. `topLevel`: the game is the page itself and
 // starts on its own; otherwise it waits for run().
-std::shared_ptr<game::Pomvale> createEntry(Runtime& runtime, bool topLevel);
+std::shared_ptr<game::Pomvale> createEntry(Runtime& runtime, bool topLevel,
+                                           std::string miniGame = {});
 
 }  // namespace app::web

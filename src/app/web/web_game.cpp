@@ -34,7 +34,7 @@ WebGame::WebGame(const std::string& canvasSelector, const PageOptions& options)
       input_(runtime_.stage(), canvasSelector) {
   if (!options.filesDir.empty()) runtime_.context().setFilesDir(options.filesDir);
   if (options.holdAtMs) holdAtUs_ = *options.holdAtMs * 1000;
-  entry_ = createEntry(runtime_, options.topLevel);
+  entry_ = createEntry(runtime_, options.topLevel, options.miniGame);
   loop_ = std::make_unique<platform::web::FrameLoop>([this](double ms) { frame(ms); });
 }
 

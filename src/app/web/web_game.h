@@ -27,6 +27,8 @@ struct PageOptions {
   // The game's clock stops at this time (ms): a picture of one moment of the
   // game, to hold beside the desktop's of the same moment.
   std::optional<std::int64_t> holdAtMs;
+  // One mini-game alone on the canvas, as the desktop's --mini-game.
+  std::string miniGame;
 };
 
 // The game running in the page: its world on the browser's clock, saves in

@@ -30,6 +30,7 @@ app::web::PageOptions pageOptions(const char* text) {
   if (const auto seed = json.find("seed"); seed != json.end() && seed->is_number_unsigned())
     options.seed = seed->get<std::uint64_t>();
   options.filesDir = json.value("filesDir", std::string());
+  options.miniGame = json.value("miniGame", std::string());
   if (const auto hold = json.find("holdAtMs"); hold != json.end() && hold->is_number_unsigned())
     options.holdAtMs = hold->get<std::int64_t>();
   return options;
@@ -40,7 +41,7 @@ app::web::PageOptions pageOptions(const char* text) {
 extern "C" {
 
 // Starts the game in the page's #canvas, with the page's options as JSON
-// ({"topLevel", "seed", "filesDir", "holdAtMs"}). The top-level game starts by itself; a
+// ({"topLevel", "seed", "filesDir", "holdAtMs", "miniGame"}). The top-level game starts by itself; a
 // game in a host page starts because its host asked. 0 when it runs (or
 // already ran), 1 when it cannot start (the reason is on the console).
 EMSCRIPTEN_KEEPALIVE int pomvale_run(const char* options) {

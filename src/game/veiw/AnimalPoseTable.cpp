@@ -5,7 +5,9 @@
 
 #include "game/veiw/AlineAnimalHippoShower.h"
 #include "game/veiw/AloneAnimal.h"
+#include "game/veiw/animalAction/AlineAnimalHippoEat.h"
 #include "game/veiw/animalAction/AnimalActionBase.h"
+#include "game/veiw/animalAction/AnimalActionEat.h"
 
 namespace game {
 
@@ -25,6 +27,7 @@ struct PoseRow {
 // by adding its row here.
 constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_USIAL, makePair<AloneAnimal, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_EAT, makePair<AlineAnimalHippoEat, AnimalActionEat>},
     {AloneAnimalPoses::ANIMAL_POSE_SNOWER, makePair<AlineAnimalHippoShower, AnimalActionBase>},
 };
 

@@ -1,10 +1,34 @@
 #include "platform/desktop/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace platform {
+
+namespace {
+
+// The GL libraries (the EGL loader, Mesa and its driver) keep caches for the
+// life of the process and are unloaded at exit, before the leak checker looks:
+// their memory would then be reported with no library to name. Keeping them
+// loaded to the end lets the checker name them (and its suppressions match
+// them by library) without hiding anything of ours.
+void keepGlLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (!name || !*name) return 0;
+        for (const char* gl : {"libEGL", "libGL", "_dri.so", "libglapi", "libgbm"})
+          if (std::strstr(name, gl)) dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 SdlVideo::SdlVideo(const char* driver) {
   if (driver && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
@@ -39,6 +63,7 @@ GlWindow::GlWindow(const Settings& s) {
     SDL_DestroyWindow(window_);
     throw std::runtime_error("platform: no OpenGL ES 3.0 context: " + why);
   }
+  keepGlLibrariesLoaded();
 }
 
 GlWindow::~GlWindow() {

@@ -166,6 +166,28 @@ TEST_F(ShellTest, AfterTheLastLevelPlayAgainStartsOverAndAFailureThereStillOffer
   EXPECT_EQ(shell->levelManager().levelOpenIndex, 1u);
 }
 
+TEST_F(ShellTest, EndLeadsToTheLevelThumbsWhichStartLevelOneAgain) {
+  open();
+  intoLevelOne();
+  click(shell->playScreen()->mc()->find("btnEnd"));
+  waitMs(600);
+  ASSERT_EQ(onShow(), "levelScreen");
+  // Mended: shown hidden as on its first showing, it left the child nothing to press.
+  EXPECT_TRUE(shell->screenOnShow()->visible);
+  waitMs(600);
+  EXPECT_EQ(shell->screenOnShow()->alpha, 1);
+  frames(5);
+  EXPECT_EQ(onShow(), "levelScreen");  // it waits for the child
+  auto thumbs = shell->gameMC()->find("screenHolder.levelScreen.mc.thumbHolder");
+  ASSERT_EQ(thumbs->numChildren(), 5u);
+  EXPECT_TRUE(thumbs->childAt(0)->mouseEnabled);
+  EXPECT_FALSE(thumbs->childAt(1)->mouseEnabled);
+  click(thumbs->childAt(0));
+  waitMs(1100);
+  EXPECT_EQ(onShow(), "playScreen");
+  EXPECT_EQ(shell->levelManager().curLevelIndex, 0u);
+}
+
 TEST_F(ShellTest, ReloadStartsTheKnockDownGameAgainNotTheZoo) {
   open();
   intoLevelOne();

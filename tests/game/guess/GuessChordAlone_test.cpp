@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
+#include "game/screens_test_support.h"
 #include "game/veiw/games/MiniGamesAlone.h"
 #include "game/veiw/games/guess/guessChord/GuessChordAlone.h"
 #include "guess_test_support.h"
@@ -92,6 +93,29 @@ TEST_F(GuessChordAloneTest, WonAloneItShowsTheWholePictureAndATapDealsAgain) {
   waitMs(1250);
   press(0);
   EXPECT_EQ(dump()["cells"][0]["sost"], "sost_move");
+}
+
+TEST_F(GuessChordAloneTest, OpenedAndClosedAgainAndAgainItLeavesNothingBehind) {
+  // Torn down at every stage: building, mid-turn, with a pair turning back or fading.
+  for (int stage_ = 0; stage_ < 3; ++stage_) {
+    SCOPED_TRACE(stage_);
+    test::expectRoundTripsLeaveNothing(ctx, [&] {
+      auto alone = game::createMiniGameAlone("cards");
+      stage->addChild(alone);
+      waitMs(stage_ == 0 ? 300 : 1250);
+      if (stage_ > 0) {
+        press(0);
+        waitMs(200);
+      }
+      if (stage_ > 1) {
+        waitMs(320);
+        press(1);
+        waitMs(600);
+      }
+      alone->toDelete();
+      stage->removeChild(alone.get());
+    });
+  }
 }
 
 TEST_F(GuessChordAloneTest, TornDownMidGameNothingRunsOrShowsAnyMore) {

@@ -96,11 +96,25 @@ TEST_F(RotatorTest, TheFaceSlidesInTheSliceOfItsMirrorColumn) {
     EXPECT_EQ(f->strip(), nullptr);
     EXPECT_TRUE(f->bitm()->visible);
     EXPECT_EQ(f->alpha, 1);
-    EXPECT_EQ(test::pictureX(f->bitm()->buffer()->getPixel32(0, 0)), left);
-    EXPECT_EQ(test::pictureX(f->bitm()->buffer()->getPixel32(99, 99)), left + 99);
+    EXPECT_EQ(test::pictureX(f->bitm()->buffer()->getPixel32(50, 50)), left + 50);
+    EXPECT_EQ(test::pictureX(f->bitm()->buffer()->getPixel32(20, 80)), left + 20);
     card->toDelete();
     stage->removeChild(card.get());
   }
+}
+
+TEST_F(RotatorTest, TheFaceIsShadedInsideItsEdgesLightComingFromTheTopLeft) {
+  model().slicePic = std::make_shared<engine::PixelBuffer>(628, 628, false, 0xFFFFFFFF);
+  auto card = makeCard(1, 1);
+  const auto& px = *face(card)->bitm()->buffer();
+  const auto red = [&](int x, int y) { return (px.getPixel32(x, y) >> 16) & 0xFF; };
+  EXPECT_EQ(px.getPixel32(50, 50), 0xFFFFFFFFu);  // the middle untouched
+  EXPECT_LT(red(0, 50), 255u);
+  EXPECT_LT(red(50, 0), 255u);
+  EXPECT_LT(red(99, 99), red(0, 0));                 // the lower right edge lies deeper
+  EXPECT_GE(red(99, 99), 255u - 77u);                // never darker than the shadow's 0.3
+  EXPECT_TRUE(face(card)->bitm()->filters.empty());  // baked: nothing to filter per frame
+  card->toDelete();
 }
 
 TEST_F(RotatorTest, LeftCardsSlideTheirPictureRightAndRightCardsLeft) {

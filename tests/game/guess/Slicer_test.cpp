@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/virtual_sound_service.h"
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
+#include "game/PomvaleModel.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/guess/guessChord/events/RotatorEvent.h"
 #include "game/veiw/games/guess/guessChord/events/SlicerEvent.h"
 #include "guess_test_support.h"
@@ -295,6 +298,37 @@ TEST_F(SlicerTest, TearDownLeavesNothingRunningAndNothingListening) {
   stage->removeChild(slicer.get());
   slicer.reset();
   cards.clear();
+}
+
+TEST_F(SlicerTest, TurnsMatchesAndMismatchesAreHeard) {
+  engine::VirtualSoundService sounds{clock()};
+  for (const char* id : {game::PomvaleSound::CARD_TURN, game::PomvaleSound::CARD_MATCH,
+                         game::PomvaleSound::CARD_MISMATCH})
+    sounds.addSound(game::PomvaleSound::effectSymbol(id), 300);
+  ctx.setSounds(&sounds);
+  auto& app = game::PomvaleModel::getInstance();
+  app.sound = std::make_shared<game::PomvaleSound>();
+  const auto heard = [&] {
+    std::vector<std::string> symbols;
+    for (const auto& p : sounds.plays()) symbols.push_back(p.symbol);
+    sounds.clearPlays();
+    return symbols;
+  };
+  const auto [a, b, other] = findTrio();
+  press(a);
+  EXPECT_EQ(heard(), std::vector<std::string>{"cardTurn"});
+  turnOver();
+  press(other);
+  turnOver();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"cardTurn", "cardMismatch"}));
+  turnOver();
+  press(a);
+  turnOver();
+  press(b);
+  turnOver();
+  EXPECT_EQ(heard(), (std::vector<std::string>{"cardTurn", "cardTurn", "cardMatch"}));
+  app.sound.reset();
+  ctx.setSounds(nullptr);
 }
 
 TEST_F(SlicerTest, TheDumpShowsEveryCellThePairsAndTheState) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "board_test_support.h"
+#include "engine/audio/virtual_sound_service.h"
+#include "game/PomvaleModel.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameShaker.h"
 
 using game::match3::BoardState;
@@ -439,5 +442,71 @@ const TeardownCase kTeardowns[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, MatchThreeTeardown, ::testing::ValuesIn(kTeardowns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class MatchThreeSounds : public test::MatchThreeTest {
+ protected:
+  MatchThreeSounds() : sounds(ctx.clock()) {
+    for (const char* s : {"match3_swap", "match3_match", "match3_coin", "match3_shake"})
+      sounds.addSound(s, 300);
+    ctx.setSounds(&sounds);
+    game::PomvaleModel::getInstance().sound = std::make_shared<game::PomvaleSound>();
+  }
+  ~MatchThreeSounds() override {
+    stop();
+    game::PomvaleModel::getInstance().sound.reset();
+    ctx.setSounds(nullptr);
+  }
+  int played(const std::string& symbol) const {
+    return static_cast<int>(std::count_if(sounds.plays().begin(), sounds.plays().end(),
+                                          [&](const auto& p) { return p.symbol == symbol; }));
+  }
+  engine::VirtualSoundService sounds;
+};
+
+TEST_F(MatchThreeSounds, ASwapAMatchItsCoinsAndAShakeAreHeard) {
+  evaluated(kOneMove);
+  ASSERT_EQ(state(), BoardState::Idle);
+  EXPECT_EQ(sounds.plays().size(), 0u);
+  click(2, 0);
+  click(3, 0);
+  EXPECT_EQ(played("match3_swap"), 1);
+  waitMs(600);
+  EXPECT_EQ(played("match3_match"), 1);
+  EXPECT_EQ(played("match3_coin"), 0);
+  ASSERT_TRUE(waitFor(BoardState::Idle));
+  waitMs(3000);
+  // Coins that arrive together share one tink: never more tinks than coins.
+  EXPECT_GE(played("match3_coin"), 1);
+  EXPECT_LE(played("match3_coin") * 5, static_cast<int>(model().userScore));
+  hosted.game->toShake();
+  EXPECT_EQ(played("match3_shake"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class MatchThreeRoundTrips : public test::MatchThreeTest {};
+
+// Started, played into a swap and its effects, and torn down, ten times over:
+// every live count of the engine is back where it was.
+TEST_F(MatchThreeRoundTrips, LeaveNothingBehind) {
+  auto roundTrip = [&] {
+    evaluated(kOneMove);
+    click(2, 0);
+    click(3, 0);
+    waitMs(900);
+    stop();
+    waitMs(100);
+  };
+  roundTrip();
+  const engine::LiveCounts before = ctx.liveCounts();
+  for (int i = 0; i < 10; ++i) roundTrip();
+  EXPECT_EQ(ctx.liveCounts(), before);
+}
 
 }  // namespace

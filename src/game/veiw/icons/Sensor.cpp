@@ -40,7 +40,6 @@ constexpr std::array<Kind, SensorsContract::SENSORS_NUM> kKinds = {{
 constexpr double kShortBar = 80, kLongBar = 135;
 constexpr int kShortGauge = 2;
 constexpr double kTremble = 2, kFlicker = 50, kPulse = 50, kPressTint = -30;
-constexpr int kStarsPerBurst = 20;
 
 double random01() {
   return engine::Context::current().random().next();

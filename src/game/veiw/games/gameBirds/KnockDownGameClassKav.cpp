@@ -157,14 +157,17 @@ void KnockDownGameClassKav::showScreen() {
       if (!levelScreen_) {
         listen(levelScreen_ = std::make_shared<LevelScreen>(levelManager_->levelCount(),
                                                             levelManager_->levelOpenIndex));
+        // Never seen the first time: it picks the first level by itself.
+        levelScreen_->visible = false;
+        levelScreen_->alpha = 0;
+        fadeIn = false;
       } else {
+        // Back from "End": it does not pick by itself again, so it shows its
+        // thumbs for the child to go on (hidden, it would leave them stuck).
         levelScreen_->updateThumbs(levelManager_->levelOpenIndex);
+        levelScreen_->visible = true;
       }
-      // Never seen: it picks the first level by itself.
-      levelScreen_->visible = false;
-      levelScreen_->alpha = 0;
       screen = levelScreen_;
-      fadeIn = false;
       break;
     case SCREEN_PLAY:
       if (!playScreen_) listen(playScreen_ = std::make_shared<PlayScreen>());

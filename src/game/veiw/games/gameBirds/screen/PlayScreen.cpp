@@ -321,7 +321,8 @@ engine::Point PlayScreen::toLocal(const engine::PointerEvent& e) const {
 
 void PlayScreen::pointerDown(engine::PointerEvent& e) {
   const engine::Point p = toLocal(e);
-  if (!canShoot_ || std::hypot(p.x - PELLET_BOW_CENTER.x, p.y - PELLET_BOW_CENTER.y) >= AIM_RADIUS)
+  if (!canShoot_ || aiming() ||
+      std::hypot(p.x - PELLET_BOW_CENTER.x, p.y - PELLET_BOW_CENTER.y) >= AIM_RADIUS)
     return;
   // Canvas-wide, so the pull follows the pointer wherever it goes.
   if (auto* stage = engine::Context::current().stage()) {

@@ -67,11 +67,15 @@ void GuessChordAlone::showFinishedPicture() {
   picture_->alpha = 0;
   host_->addChild(picture_);
   tweens().add(picture_, {{"alpha", 1}},
-               {.time = PICTURE_FADE_IN, .transition = engine::Ease::OutQuad, .onComplete = [this] {
-                  host_->buttonMode = true;
-                  pictureTap_ = host_->onPointer(engine::events::kClick,
-                                                 [this](engine::PointerEvent&) { deal(); });
-                }});
+               {.time = PICTURE_FADE_IN,
+                .transition = engine::Ease::OutQuad,
+                .onComplete = [this] { waitForTap(); },
+                .owner = weak_from_this()});
+}
+
+void GuessChordAlone::waitForTap() {
+  host_->buttonMode = true;
+  pictureTap_ = host_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { deal(); });
 }
 
 void GuessChordAlone::dropBoard() {

@@ -32,6 +32,7 @@ class GuessChordAlone : public MiniGameAlone, public GuessChordHost {
  private:
   void dropBoard();
   void showFinishedPicture();
+  void waitForTap();
 
   std::shared_ptr<engine::Node> host_;  // the hub's host placement
   std::shared_ptr<Slicer> slicer_;

@@ -77,9 +77,10 @@ void Slicer::toCreate() {
   const std::uint32_t boardW = model_.boardWidth(), boardH = model_.boardHeight();
   hitArea_ = std::make_shared<engine::Shape>();
   hitArea_->name = "hitArea";
-  hitArea_->graphics().beginFill(0x000000, 0);  // transparent, still hit
+  hitArea_->graphics().beginFill(0x000000);
   hitArea_->graphics().drawRect(0, 0, boardW, boardH);
   hitArea_->graphics().endFill();
+  hitArea_->alpha = 0;  // never drawn, still hit
   addChild(hitArea_);
 
   const auto deck = dealDeck();

@@ -4,6 +4,8 @@
 
 #include "engine/core/context.h"
 #include "game/GameAssets.h"
+#include "game/PomvaleModel.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/view/GameBody.h"
 
 namespace game::match3 {
@@ -42,6 +44,10 @@ std::shared_ptr<engine::PixelBuffer> GameModel::picture(const std::string& symbo
   auto& buffer = pictures_[symbol];
   if (!buffer) buffer = createBitmapData(symbol);
   return buffer;
+}
+
+void GameModel::playSound(const char* id) {
+  if (auto& sound = PomvaleModel::getInstance().sound) sound->playSound(id);
 }
 
 void GameModel::mark(const GameFieldSelected& cell, bool on) {

@@ -59,6 +59,8 @@ class GameModel {
   void toResetSelectors();
   void toChangeSlices();
   void toAddScore(unsigned value) { userScore += value; }
+  // One of the game's effects, through the application's sound manager.
+  static void playSound(const char* id);
 
   // The pixels of a bitmap symbol, shared by every tile that shows it while
   // the game runs; `releasePictures` lets them go at its teardown.

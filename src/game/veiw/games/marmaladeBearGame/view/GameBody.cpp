@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/context.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameModel.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameShaker.h"
 #include "game/veiw/games/marmaladeBearGame/view/GameBott.h"
@@ -56,6 +57,7 @@ void GameBody::wasTwoSelected() {
   if (auto shake = model.shakeBott.lock()) shake->toEnabled(false);
   gameBott_->toEnabled(false);
   model.state = BoardState::Swapping;
+  GameModel::playSound(PomvaleSound::MATCH_THREE_SWAP);
   sliceMover_ = Game2SlicesMover::start(asOwner());
 }
 
@@ -92,6 +94,7 @@ void GameBody::toShake() {
   for (const auto& column : model.arSlicesMc)
     for (const auto& tile : column) tile->toLight(false);
   model.state = BoardState::Shaking;
+  GameModel::playSound(PomvaleSound::MATCH_THREE_SHAKE);
   std::weak_ptr<engine::Node> weak = weak_from_this();
   gameShaker_ = GameShaker::start([weak] {
     if (auto body = std::static_pointer_cast<GameBody>(weak.lock())) body->shakeReady();

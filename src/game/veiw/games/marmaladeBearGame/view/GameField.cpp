@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameModel.h"
 #include "game/veiw/games/marmaladeBearGame/view/GameBott.h"
 #include "game/veiw/games/marmaladeBearGame/view/GameWinField.h"
@@ -141,6 +142,7 @@ void GameField::moveReady() {
     }
   }
   model.state = BoardState::Effects;
+  GameModel::playSound(PomvaleSound::MATCH_THREE_MATCH);
   winMc_->toStartWinEff();
   toUpdateSliceArray();
 }

@@ -1,8 +1,10 @@
 #include "game/veiw/games/marmaladeBearGame/view/GameWinField.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/context.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameModel.h"
 #include "game/veiw/games/marmaladeBearGame/view/GameField.h"
 #include "game/veiw/games/marmaladeBearGame/view/gameSlice/GameSliceDomino.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr double kCell = GameModel::GAME_SLICE_WIDTH;
 constexpr double kHalfCell = kCell / 2;
 constexpr double kFourDelay = 0.5;  // coins of runs of four and five pop up after this
+// Coins of one run arrive together: one tink for those within this time.
+constexpr std::int64_t kCoinSoundGapUs = 120'000;
 
 template <typename T>
 bool allEmpty(const std::vector<std::shared_ptr<T>>& slots) {
@@ -150,6 +154,11 @@ void GameWinField::ballReady(unsigned num) {
   if (num >= arBalls_.size() || !arBalls_[num]) return;
   auto coin = std::move(arBalls_[num]);
   GameModel::getInstance().toAddScore(coin->ball);
+  const std::int64_t now = engine::Context::current().clock().nowUs();
+  if (lastCoinSoundUs_ < 0 || now - lastCoinSoundUs_ >= kCoinSoundGapUs) {
+    lastCoinSoundUs_ = now;
+    GameModel::playSound(PomvaleSound::MATCH_THREE_COIN);
+  }
   coin->toDelete();
   if (allEmpty(arBalls_)) {
     arBalls_.clear();

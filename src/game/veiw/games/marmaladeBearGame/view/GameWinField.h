@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ class GameWinField : public engine::Node {
   std::vector<std::shared_ptr<GameSliceBall>> arBalls_;
   std::vector<std::shared_ptr<GammEff>> arChips_;
   engine::Subscription waiting_;
+  std::int64_t lastCoinSoundUs_ = -1;
 };
 
 }  // namespace game::match3

@@ -4,6 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "game/NumberRules.h"
 #include "game/veiw/games/guess/guessChord/events/RotatorEvent.h"
+#include "game/veiw/games/guess/guessChord/rotator/sideOne/InnerShadow.h"
 
 namespace game {
 
@@ -30,8 +31,6 @@ void SideOneBitm::toCreateBitmap() {
     slice_->copyPixels(*model_.slicePic,
                        {rotatorX_ - halfWidth(), rotatorY_ - halfHeight(), double(w), double(h)},
                        {0, 0});
-  bitm_ = std::make_shared<engine::Bitmap>(slice_);
-  bitm_->name = "bitm";
   engine::DropShadowFilter shade;
   shade.distance = 1;
   shade.angle = -135;
@@ -41,7 +40,9 @@ void SideOneBitm::toCreateBitmap() {
   shade.strength = 1;
   shade.quality = 10;
   shade.inner = true;
-  bitm_->filters = {shade};
+  bakeInnerShadow(*slice_, shade);
+  bitm_ = std::make_shared<engine::Bitmap>(slice_);
+  bitm_->name = "bitm";
   addChild(bitm_);
 
   bevel_ = std::make_shared<engine::Shape>();
