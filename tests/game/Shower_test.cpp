@@ -89,6 +89,10 @@ struct ShowerClip {
   double scale;
 };
 
+void PrintTo(const ShowerClip& c, std::ostream* os) {
+  *os << c.clip;
+}
+
 class ShowerClipTest : public ShowerTest, public ::testing::WithParamInterface<ShowerClip> {};
 
 TEST_P(ShowerClipTest, SlidesInBlurredThenWashesWithBubblesAndTheBrushArea) {
@@ -302,6 +306,25 @@ TEST_F(ShowerTest, PoseChangeDuringWashingBooksNothingAndLeavesNothingRunning) {
   EXPECT_FALSE(s->booked());
   EXPECT_EQ(current().CLEAN_BAR_VOLUME(), 20u);
   EXPECT_EQ(bubbles->numChildren(), 0u);
+}
+
+TEST_F(ShowerTest, PoseChangeDuringTheEntranceNeverStartsTheWater) {
+  auto s = showerFor(4, 20);
+  waitMs(200);
+  const auto clip = s->animalMc;
+  model().AMINAL_CURRENT_POZE = AloneAnimal::ANIMAL_POSE_SLEEP;
+  scene_->toNewPoze();
+  ticks(1);
+  EXPECT_NE(figure(), s);
+  EXPECT_TRUE(clip->filters.empty());
+  const double stoppedAt = clip->x;
+  EXPECT_NE(stoppedAt, 800);
+  waitMs(10000);
+  EXPECT_EQ(s->bubles, nullptr);
+  EXPECT_FALSE(s->washing());
+  EXPECT_FALSE(s->booked());
+  EXPECT_EQ(current().CLEAN_BAR_VOLUME(), 20u);
+  EXPECT_EQ(clip->x, stoppedAt);  // the slide stopped with the figure
 }
 
 TEST_F(ShowerTest, ShowersComeAndGoWithoutLeavingAnythingBehind) {
