@@ -47,6 +47,10 @@ knockDownThrow='{"wait": 8500}, {"click": [800, 686]}, {"wait": 1700},
 # The meal at 10:00: the eat figure and the three foods on the wheel.
 feeding="$toCare, {\"wait\": 242000}, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott1\"},
   {\"wait\": 2200}"
+# The shower at 11:00, once the dirt has opened it: the water running, the
+# bubbles rising and the body's tint washing off.
+shower="$toCare, {\"wait\": 302000}, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott4\"},
+  {\"wait\": 1500}"
 # The hub over the dimmed care scene, hosting the fruit board.
 hub="$toCare, {\"move\": [1560, 40]}, {\"down\": [1560, 40]}, {\"wait\": 300},
   {\"move\": [1470, 130]}, {\"wait\": 600}, {\"up\": [1470, 130]}, {\"wait\": 1200},
@@ -57,6 +61,7 @@ scenes=(
   "care||$toCare"
   "care-busy||$careBusy"
   "feeding||$feeding"
+  "shower||$shower"
   "hub||$hub"
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"
