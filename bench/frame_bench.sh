@@ -30,7 +30,9 @@ opening='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {
   {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
   {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500}'
 toMap="$opening, {\"click\": \"pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1\"}, {\"wait\": 3000}"
-toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 4000}"
+toShop="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.iconShop.bott\"}, {\"wait\": 1000}"
+toCare="$toMap, {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 700},
+  {\"click\": \"pomvale.mainCont.infoPan.mc.bott\"}, {\"wait\": 4000}"
 # The care scene at its busiest: taps on the star gauge and a play fill the
 # stars (coins, stars and, at the next hour, dirt, wakefulness and mood slide),
 # the quiz icon pops with a burst and its flip throws a second one.
@@ -66,6 +68,8 @@ scenes=(
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"
   "map||$toMap"
+  "shop||$toShop"
+  "shop-popup||$toShop, {\"click\": \"pomvale.mainCont.shop.ico9.bott\"}, {\"wait\": 100}"
   "match-three|--mini-game match-three|{\"wait\": 2000}"
   "cards|--mini-game cards|{\"wait\": 3000}"
   "knock-down|--mini-game knock-down|{\"wait\": 4000}"

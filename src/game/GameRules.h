@@ -43,6 +43,12 @@ inline constexpr std::uint32_t HOURLY_DIRT = 4;
 inline constexpr double MOOD_WEIGHT = 25;
 inline constexpr double MOOD_PLAY_BONUS = 25;
 
+// --- the panels that speak ---
+// An animal is greeted on its first this many game days.
+inline constexpr std::uint32_t GREETING_DAYS = 6;
+// How long the greeting waits before it fades in.
+inline constexpr double GREETING_DELAY_MS = 100;
+
 }  // namespace game::rules
 
 // --- the care scene ---

@@ -6,20 +6,26 @@
 #include "engine/display/shape.h"
 #include "engine/display/stage.h"
 #include "engine/display/text_field.h"
+#include "game/ActionMenuContract.h"
 #include "game/GameAssets.h"
 #include "game/GameRules.h"
 #include "game/GameTimer.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
+#include "game/PomvaleQuizzes.h"
 #include "game/PomvaleSound.h"
 #include "game/ScreenBase.h"
 #include "game/ScreenKit.h"
 #include "game/veiw/GameBody.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/FirstScreenMain.h"
+#include "game/veiw/Screens/ShopScreen.h"
 #include "game/veiw/Screens/VideoPlayerScreen.h"
 #include "game/veiw/games/MiniGamesAlone.h"
 #include "game/veiw/games/gameHippo/Games.h"
+#include "game/veiw/infoPan/InfoPan1.h"
+#include "game/veiw/infoPan/InfoPanAboutSomeAction.h"
+#include "game/veiw/infoPan/quizz/InfoPanQuestions.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
 
 namespace game {
@@ -27,6 +33,7 @@ namespace game {
 namespace {
 constexpr double kDeviceStartDelayMs = 2000;
 
+constexpr int kFeedButton = 1;  // the action menu's feeding button
 }  // namespace
 
 std::shared_ptr<Pomvale> Pomvale::create(EntryPlatform platform) {
@@ -219,6 +226,8 @@ const Pomvale::Transition Pomvale::kFlow[] = {
     {PomvaleModel::MAP_SCREEN, &Pomvale::fromMapToCareScene},
     {PomvaleModel::ANIMAL_ACTION_SCREEN, &Pomvale::fromCareSceneToMap},
     {PomvaleModel::QUEES_ANSWERS, &Pomvale::fromQuizToNewAnimalChoice},
+    {PomvaleModel::SHOP_SCREEN, &Pomvale::openShop},
+    {PomvaleModel::SHOP_SCREEN_READY, &Pomvale::closeShop},
 };
 
 void Pomvale::screenReady(const std::string& screen) {
@@ -278,6 +287,95 @@ void Pomvale::fromQuizToNewAnimalChoice() {
   showAnimalChoice(/*forNew=*/true);
 }
 
+void Pomvale::openShop() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.shop) return;  // one shop; a second click while it opens changes nothing
+  model.shop = std::make_shared<ShopScreen>();
+  mainCont->addChild(model.shop);  // over everything; the clock runs on under it
+}
+
+void Pomvale::closeShop() {
+  tearDown(PomvaleModel::getInstance().shop);
+}
+
+void Pomvale::toCreateInfoPanHangry() {
+  toCreateInfoPan(InfoPanAboutSomeAction::HANGRY);
+}
+void Pomvale::toCreateInfoPanWash() {
+  toCreateInfoPan(InfoPanAboutSomeAction::WASH);
+}
+void Pomvale::toCreateInfoPanPlay() {
+  toCreateInfoPan(InfoPanAboutSomeAction::PLAY);
+}
+void Pomvale::toCreateInfoPanSleep() {
+  toCreateInfoPan(InfoPanAboutSomeAction::SLEEP);
+}
+void Pomvale::toCreateInfoPanSick() {
+  toCreateInfoPan(InfoPanAboutSomeAction::SICK);
+}
+
+void Pomvale::toCreateInfoPan(const char* kind) {
+  auto& model = PomvaleModel::getInstance();
+  if (model.infoPanHungry || model.infoPan || !mainCont) return;
+  model.infoPanHungry = std::make_shared<InfoPanAboutSomeAction>(kind);
+  mainCont->addChild(model.infoPanHungry);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+}
+
+void Pomvale::infoPanHangryReadyForDelete(const std::string& kind) {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.infoPanHungry);
+  resumeClockUnlessPanelOpen();
+  if (!model.actionMenu) return;
+  if (kind == InfoPanAboutSomeAction::HANGRY) model.actionMenu->bottWasClick(kFeedButton);
+  model.actionMenu->analizAboutLock();
+}
+
+void Pomvale::toCreateInfoPanDay() {
+  auto& model = PomvaleModel::getInstance();
+  auto* record = model.currentRecord();
+  // One greeting at a time: a second one would leave the first orphaned on the canvas.
+  if (!record || model.infoPan || !mainCont) return;
+  if (record->infoPan1WasViz() || record->QUIZZ_WAS_SUCCESS()) return;
+  auto& days = record->arDaysInfo;
+  if (days.size() >= rules::GREETING_DAYS) return;
+  const std::uint32_t today = model.gameTime.days;
+  if (std::find(days.begin(), days.end(), today) != days.end()) return;
+  days.push_back(today);
+  record->infoPan1WasViz(true);  // saves the day with it
+  model.infoPan =
+      std::make_shared<InfoPan1>(static_cast<std::uint32_t>(days.size()), rules::GREETING_DELAY_MS);
+  mainCont->addChild(model.infoPan);
+  if (model.gameTimer) model.gameTimer->toPause(true);
+}
+
+void Pomvale::infoPanReadyForDelete() {
+  auto& model = PomvaleModel::getInstance();
+  tearDown(model.infoPan);
+  if (model.actionMenu) model.actionMenu->analizAboutLock();
+  resumeClockUnlessPanelOpen();
+}
+
+void Pomvale::toCreateQuissPan() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.answPan || !mainCont) return;
+  auto quizz = quizzFor(model.curentAnimalNow);
+  model.answPan =
+      std::make_shared<InfoPanQuestions>(std::move(quizz.title), std::move(quizz.questions));
+  mainCont->addChild(model.answPan);
+}
+
+void Pomvale::quissPanReadyForDelete(bool goOn) {
+  tearDown(PomvaleModel::getInstance().answPan);
+  if (goOn) screenReady(PomvaleModel::QUEES_ANSWERS);
+}
+
+void Pomvale::resumeClockUnlessPanelOpen() {
+  auto& model = PomvaleModel::getInstance();
+  if (model.gameTimer && !model.infoPan && !model.infoPanHungry && !model.games)
+    model.gameTimer->toPause(false);
+}
+
 void Pomvale::toCreateGames() {
   auto& model = PomvaleModel::getInstance();
   if (model.games || !mainCont) return;  // one hub at a time
@@ -293,14 +391,6 @@ void Pomvale::toDeleteGames() {
   tearDown(model.games);
   if (model.gameTimer) model.gameTimer->toPause(false);
 }
-
-void Pomvale::toCreateInfoPanHangry() {}
-void Pomvale::toCreateInfoPanWash() {}
-void Pomvale::toCreateInfoPanPlay() {}
-void Pomvale::toCreateInfoPanSleep() {}
-void Pomvale::toCreateInfoPanSick() {}
-void Pomvale::toCreateInfoPanDay() {}
-void Pomvale::toCreateQuissPan() {}
 
 namespace {
 std::shared_ptr<engine::TextField> debugField(const std::shared_ptr<engine::Clip>& clip) {

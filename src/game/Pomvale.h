@@ -40,16 +40,22 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void run();
   void screenReady(const std::string& screen) override;
 
-  // The need notices and the daily greeting, asked for by the clock's schedule
-  // and the menu; each shows its panel once the panels are part of the game.
+  // The need notices, asked for by the clock's schedule and the menu. One at a
+  // time, never over the greeting: a request meanwhile is dropped, not kept.
+  // Either panel pauses the clock while it is open.
   void toCreateInfoPanHangry() override;
   void toCreateInfoPanWash() override;
   void toCreateInfoPanPlay() override;
   void toCreateInfoPanSleep() override;
   void toCreateInfoPanSick() override;
+  void infoPanHangryReadyForDelete(const std::string& kind) override;
+  // The daily greeting, on each of the current animal's first six game days
+  // until its quiz is passed, once per day.
   void toCreateInfoPanDay() override;
-  // The quiz of the current animal, over the care scene.
+  void infoPanReadyForDelete() override;
+  // The current animal's quiz; the clock runs on under it.
   void toCreateQuissPan() override;
+  void quissPanReadyForDelete(bool goOn = true) override;
 
   // The mini-game hub: a game hour passes as it opens, and the clock waits
   // while it is open.
@@ -82,6 +88,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void createGameTimerOrRaiseIt();
   void showMap();
   void showAnimalChoice(bool forNew);
+  void toCreateInfoPan(const char* kind);
+  void resumeClockUnlessPanelOpen();
 
   // The screen flow, one row per identifier (Pomvale.cpp's kFlow).
   struct Transition {
@@ -96,6 +104,8 @@ class Pomvale : public engine::Node, public PomvaleEntryContract {
   void fromCareSceneToMap();
   void tearDownCareScene();
   void fromQuizToNewAnimalChoice();
+  void openShop();
+  void closeShop();
 
   EntryPlatform platform_;
   bool initialised_ = false;

@@ -22,13 +22,19 @@ class PomvaleEntryContract {
   virtual void toCreateInfoPanSick() = 0;
   // The daily greeting, when it is due for the current animal.
   virtual void toCreateInfoPanDay() = 0;
+  // A notice of this kind (InfoPanAboutSomeAction's constants) was closed.
+  virtual void infoPanHangryReadyForDelete(const std::string& kind) = 0;
+  // The daily greeting was closed.
+  virtual void infoPanReadyForDelete() = 0;
+  // The current animal's quiz, offered by the star gauge.
+  virtual void toCreateQuissPan() = 0;
+  // The quiz is over; with goOn (a perfect score) the choice of a new animal follows.
+  virtual void quissPanReadyForDelete(bool goOn = true) = 0;
 
   // The mini-game hub over the care scene: opened by the games icon of the
   // fan, closed by its own close button.
   virtual void toCreateGames() = 0;
   virtual void toDeleteGames() = 0;
-  // The quiz of the current animal, from the star gauge's quiz icon.
-  virtual void toCreateQuissPan() = 0;
 };
 
 }  // namespace game

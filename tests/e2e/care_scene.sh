@@ -58,10 +58,13 @@ opening='{"wait": 3000},
 # the corner, the fan opens, the pointer slides down to the map, released.
 visits=""
 for num in 0 1 2 3 4 5; do
+  # Each animal's first visit of the day brings its morning greeting; its button closes it.
+  greeting='{"click": "pomvale.mainCont.infoPan.mc.bott"}, {"wait": 200},'
+
   visits+='{"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_'${types[$num]}'.bott"},
   {"wait": 100}, {"dump": "fading'$num'"},
   {"wait": 1000}, {"dump": "entering'$num'"},
-  {"wait": 3500}, {"dump": "standing'$num'"}, {"screenshot": "'$shots'/care'$num'.png"},
+  {"wait": 3500}, {"dump": "standing'$num'"}, {"screenshot": "'$shots'/care'$num'.png"}, '"$greeting"'
   {"move": [1560, 40]}, {"down": [1560, 40]}, {"wait": 300}, {"move": [1560, 150]}, {"wait": 600},
   {"dump": "fan'$num'"}, {"screenshot": "'$shots'/fan'$num'.png"},
   {"up": [1560, 150]}, {"wait": 3000}, {"dump": "back'$num'"},'
@@ -79,7 +82,7 @@ expect() {
 }
 expect map '"screens":\["map"\]' "no map"
 for num in 0 1 2 3 4 5; do
-  expect fading$num '"screens":\["gameBody","gameTimer"\]' "the habitat did not open the care scene"
+  expect fading$num '"screens":\["gameBody","gameTimer"' "the habitat did not open the care scene"
   expect fading$num "\"curentAnimalNow\":$num" "the habitat did not make its animal the current one"
   expect fading$num "\"background\":\"${pictures[$num]}\"" "wrong habitat picture"
   expect fading$num '"backgroundAppeared":false' "the habitat appeared at once"
@@ -100,14 +103,18 @@ done
 # A game day in the hippo's scene (the dumps are named by the hour they fall in), on the clock: the meal hours open feed,
 # dirt opens the shower, the evening opens sleep, and at six the animal sleeps.
 cp -r "$work/data" "$work/day"
+# A meal still due an hour later brings the hunger notice, which holds the
+# clock; its button starts the meal, and the right food is the upper left one.
+meal='{"click": "pomvale.mainCont.infoPanHungry.mc.bott"}, {"wait": 2300}, {"click": [593, 128]}, {"wait": 2000}'
+
 cat >"$work/day.json" <<JSON
 {"seed": 7, "steps": [$opening,
   {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"},
-  {"wait": 2000}, {"dump": "06:30"},
+  {"wait": 2000}, {"dump": "06:30"}, {"click": "pomvale.mainCont.infoPan.mc.bott"},
   {"wait": 240000}, {"dump": "10:30"}, {"screenshot": "$shots/day_10h30.png"},
-  {"wait": 60000}, {"dump": "11:30"},
+  {"wait": 62000}, $meal, {"dump": "11:30"},
   {"wait": 300000}, {"dump": "16:30"},
-  {"wait": 60000}, {"dump": "17:30"}, {"screenshot": "$shots/day_17h30.png"},
+  {"wait": 62000}, $meal, {"dump": "17:30"}, {"screenshot": "$shots/day_17h30.png"},
   {"wait": 60000}, {"dump": "18:30"}]}
 JSON
 "$pomvale" --headless --web-entry --data-dir "$work/day" --script "$work/day.json" \

@@ -3,7 +3,8 @@
 # the title builds itself, the start button leads to the intro video's screen,
 # whose closing area leads to the animal choice; the child types a nickname,
 # picks the hippo, and on the map its habitat opens the care scene with the
-# game clock. The first start's save is written before any screen shows.
+# game clock and the first morning's greeting. The first start's save is
+# written before any screen shows.
 set -euo pipefail
 pomvale=$1
 work=$(mktemp -d)
@@ -45,7 +46,7 @@ expect no-name-yet '"arAnimalsWhichChoosen":\[\]' "an animal was taken before a 
 expect map '"screens":\["map"\]' "choosing the hippo did not lead to the map"
 expect map '"nickName":"Léa"' "the nickname was not kept"
 expect map '"arAnimalsWhichChoosen":\[{"num":0,"typeAnimal":"type_animal_is_hippo"}\]' "the hippo was not chosen"
-expect care '"screens":\["gameBody","gameTimer"\]' "the hippo's habitat did not open the care scene with the clock"
+expect care '"screens":\["gameBody","gameTimer","infoPan"\]' "the hippo's habitat did not open the care scene with the clock and the first greeting"
 
 # A restart finds the save as it was flushed: the hippo chosen, the name kept.
 echo '{"steps": [{"wait": 100}]}' >"$work/again.json"

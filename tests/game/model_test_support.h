@@ -116,10 +116,18 @@ class FakeEntry : public game::PomvaleEntryContract {
   void toCreateInfoPanSleep() override { ++sleep; }
   void toCreateInfoPanSick() override { ++sick; }
   void toCreateInfoPanDay() override { ++greetings; }
+  void infoPanHangryReadyForDelete(const std::string& kind) override {
+    closedNotices.push_back(kind);
+  }
+  void infoPanReadyForDelete() override { ++closedGreetings; }
+  void toCreateQuissPan() override { ++quizzes; }
+  void quissPanReadyForDelete(bool goOn) override { quizEnds.push_back(goOn); }
+  std::vector<std::string> closedNotices;
+  int closedGreetings = 0, quizzes = 0;
+  std::vector<bool> quizEnds;
   void toCreateGames() override { ++games; }
   void toDeleteGames() override { ++gamesClosed; }
-  void toCreateQuissPan() override { ++quizzes; }
-  int games = 0, gamesClosed = 0, quizzes = 0;
+  int games = 0, gamesClosed = 0;
   void screenReady(const std::string& screen) override { screens.push_back(screen); }
   std::vector<std::string> screens;
 };

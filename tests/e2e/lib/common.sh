@@ -12,9 +12,10 @@ OPENING_TO_MAP='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScre
   {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
   {"type": "Léa"}, {"key": "Enter"}, {"wait": 1500},
   {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 3000}'
-# ... and on into the hippo's care scene, standing.
+# ... and on into the hippo's care scene, the first day's greeting closed.
 OPENING_TO_CARE="$OPENING_TO_MAP,
-  {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 5000}"
+  {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 700},
+  {\"click\": \"pomvale.mainCont.infoPan.mc.bott\"}, {\"wait\": 5000}"
 
 # common_field OUT LABEL EXPR: EXPR (Python, on the dump `d`) of the dump LABEL in the file OUT.
 common_field() {
