@@ -4,6 +4,7 @@
 # the animal slides in under the water, soap bubbles rise, the child scrubs the
 # left and then the right of the body, lets go, and the dirt is gone by itself
 # a few seconds later: cleanliness 100, stored, and the usual pose is back.
+# The morning greeting of the animal's first visit is closed by its button first.
 # Screenshots land in $SHOWER_SHOTS when it is set.
 set -euo pipefail
 pomvale=$1
@@ -61,7 +62,8 @@ for num in "${animals[@]}"; do
   cat >"$work/run.json" <<JSON
 {"seed": 11, "steps": [$opening, {"wait": 3000},
   {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_${types[$num]}.bott"}, {"wait": 5000},
-  {"dump": "care"},
+  {"click": "pomvale.mainCont.infoPan.mc.bott"}, {"wait": 1000},
+  {"dump": "care"}, {"screenshot": "$shots/care$num.png"},
   {"click": "pomvale.mainCont.gameBody.actionMenu.bott4"}, {"wait": 200},
   {"dump": "entering"}, {"screenshot": "$shots/entering$num.png"},
   {"wait": 500}, {"dump": "washing"}, {"screenshot": "$shots/washing$num.png"},
