@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/context.h"
-#include "engine/tween/tweens.h"
 #include "engine/display/filters.h"
 #include "engine/display/shape.h"
+#include "engine/tween/tweens.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
 #include "game/veiw/AlineAnimalHippoShowerBrush.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/context.h"
-#include "engine/tween/tweens.h"
 #include "engine/events/event.h"
+#include "engine/tween/tweens.h"
 
 namespace game {
 
