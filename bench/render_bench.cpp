@@ -270,7 +270,7 @@ void Startup_Window(benchmark::State& state) {
       engine::Stage stage(clock, kWidth, kHeight);
       platform::DesktopWindow window(
           platform::WindowOptions{platform::WindowSize{kWidth, kHeight}, false, "Pomvale", true},
-          stage, clock);
+          stage, [&clock](double ms) { clock.advance(ms); });
       // The scene draws into a buffer, which needs the window's renderer.
       auto scene = golden::buildScene(clock);
       while (scene->numChildren() > 0) stage.addChild(scene->childAt(0));

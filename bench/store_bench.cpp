@@ -22,31 +22,14 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/store/local_store.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Value;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pomvale-store-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 Value needRecord(int index) {
   static const char* const kNeeds[] = {"faim", "soif", "sommeil", "jeu", "bain", "calin"};
@@ -153,8 +136,8 @@ enum Pace { kGamePace, kBackToBack };
 
 void BM_StoreFlush(benchmark::State& state) {
   const auto pace = static_cast<Pace>(state.range(0));
-  engine::SqliteOptions options;
-  options.sync = state.range(1) ? engine::SqliteSync::Full : engine::SqliteSync::Normal;
+  platform::SqliteOptions options;
+  options.sync = state.range(1) ? platform::SqliteSync::Full : platform::SqliteSync::Normal;
   std::atomic<int> asked{0};
   std::atomic<int> done{0};
   options.checkpointAsked = [&] { ++asked; };
@@ -162,13 +145,14 @@ void BM_StoreFlush(benchmark::State& state) {
 
   TempDir dir;
   {
-    engine::StoreRegistry registry(engine::sqliteBackendFactory(dir.path(), options));
+    engine::StoreRegistry registry(platform::sqliteBackendFactory(dir.path(), options));
     engine::LocalStore& store = registry.open("PomvaleNew11");
     GameState game;
     game.setAll(store);
     if (!store.flush()) state.SkipWithError("first flush failed");
 
-    std::string label = options.sync == engine::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
+    std::string label =
+        options.sync == platform::SqliteSync::Full ? "SQLite FULL" : "SQLite NORMAL";
     label += pace == kGamePace ? ", at the game's pace" : ", back to back";
     timeEach(
         state, label,
@@ -193,7 +177,7 @@ void BM_StoreFlush(benchmark::State& state) {
     // The journal only grows during play, about a page per flush.
     std::error_code ec;
     const auto journal =
-        fs::file_size(engine::sqliteStoreFile(dir.path(), "PomvaleNew11").string() + "-wal", ec);
+        fs::file_size(platform::sqliteStoreFile(dir.path(), "PomvaleNew11").string() + "-wal", ec);
     state.counters["journal_kib"] = ec ? 0.0 : static_cast<double>(journal) / 1024.0;
   }
   state.counters["checkpoints"] = static_cast<double>(done.load());

@@ -12,7 +12,6 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
-#include "engine/store/sqlite_backend.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
@@ -21,6 +20,7 @@
 #include "platform/desktop/audio/mixer_sound_service.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/offscreen.h"
+#include "platform/desktop/store/sqlite_backend.h"
 #include "platform/desktop/video/libav_video_service.h"
 
 namespace {
@@ -38,6 +38,16 @@ void buildDemo(app::Runtime& runtime) {
   scene->x = std::round((stage.stageWidth() - kCanvasWidth * s) / 2);
   scene->y = std::round((stage.stageHeight() - kCanvasHeight * s) / 2);
   stage.addChild(scene);
+}
+
+// The game draws only its design canvas: outside it the window stays black,
+// whatever the game parks there (the title's landscape below the canvas), in
+// a window of any shape. The demo scene draws on the whole stage.
+void drawOnlyTheCanvas(engine::Renderer& renderer, engine::Stage& stage) {
+  const auto canvas = stage.find("pomvale.mainCont");
+  if (!canvas) return renderer.setStageClip(std::nullopt);
+  renderer.setBackground(0x000000);
+  renderer.setStageClip(canvas->matrixTo(nullptr).applyToRect({0, 0, kCanvasWidth, kCanvasHeight}));
 }
 
 // What the platform tells the game's entry object.
@@ -100,8 +110,8 @@ std::unique_ptr<engine::SoundService> virtualSounds(engine::Clock& clock) {
 
 // Saves in SQLite files, in --data-dir or the user's data folder.
 engine::StoreBackendFactory saves(const app::Options& options) {
-  return engine::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
-                                                              : options.dataDir);
+  return platform::sqliteBackendFactory(options.dataDir.empty() ? app::defaultDataDir()
+                                                                : options.dataDir);
 }
 
 std::shared_ptr<engine::ArtRasterizer> rasterizer() {
@@ -127,21 +137,18 @@ int runHeadless(const app::Options& options) {
                         rasterizerInPlace, saves(options)});
   if (scenario && scenario->seed) runtime.context().random().reseed(*scenario->seed);
 
-  // A scenario that takes pictures gets its renderer before the game starts,
-  // so what the game draws into pixel buffers (the map's park) is drawn too.
+  // The renderer exists before the game starts, picture or not: what the game
+  // draws into pixel buffers (the map's park) is then drawn in every run, so
+  // what a scenario computes never depends on whether it takes a picture.
   std::unique_ptr<platform::OffscreenRenderer> offscreen;
   std::string noRenderer;
-  const bool takesPictures =
-      scenario &&
-      std::any_of(scenario->steps.begin(), scenario->steps.end(), [](const app::Step& s) {
-        return s.kind == app::Step::Kind::Screenshot || s.kind == app::Step::Kind::Frames;
-      });
-  if (takesPictures) {
-    try {
-      offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
-    } catch (const std::exception& e) {
-      noRenderer = std::string("no offscreen renderer: ") + e.what();
-    }
+  try {
+    offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+  } catch (const std::exception& e) {
+    noRenderer = std::string("no offscreen renderer: ") + e.what();
+    std::cerr << "pomvale: " << noRenderer << "; pixel buffers stay empty\n";
+    engine::PixelBuffer::setNodeDrawer([](engine::PixelBuffer&, const engine::Node&,
+                                          const engine::Matrix&) {});  // said once, above
   }
   Host host;
   buildScene(runtime, options, host);
@@ -151,6 +158,7 @@ int runHeadless(const app::Options& options) {
       why = noRenderer;
       return false;
     }
+    drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
     // A first pass asks for the art the picture shows; the shot has it all.
     offscreen->render(runtime.stage());
     runtime.assets().poll();
@@ -161,23 +169,19 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
-    // A timed frame as the desktop loop plays it: the clock, sound ends and
-    // late art, then the picture drawn to its end.
-    auto drawFrame = [&](std::int64_t frameUs, std::string& why) {
+    // A timed frame's picture, drawn to its end.
+    auto drawFrame = [&](std::string& why) {
       if (!offscreen) {
         why = noRenderer;
         return false;
       }
-      runtime.clock().advanceUs(frameUs);
-      if (auto* sounds = runtime.sounds()) sounds->pump();
-      runtime.assets().poll();
+      drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
       offscreen->render(runtime.stage());
       offscreen->finish();
       return true;
     };
-    app::ScenarioTarget target{runtime.stage(), runtime.clock(),
-                               [&](const std::string& label) { return runtime.dump(label); },
-                               screenshot, drawFrame};
+    app::ScenarioTarget target{runtime, screenshot, drawFrame,
+                               options.demo ? "demo" : "pomvale.mainCont"};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -205,7 +209,14 @@ int runDesktop(const app::Options& options) {
                                 platform::LibavVideoService::Timing::RealTime);
                           },
                           rasterizer, saves(options)});
-    platform::DesktopWindow window(windowOptions, runtime.stage(), runtime.clock());
+    // Each frame draws only the canvas, wherever the game has put it by then.
+    engine::Renderer* renderer = nullptr;
+    platform::DesktopWindow window(windowOptions, runtime.stage(),
+                                   [&runtime, &renderer](double elapsedMs) {
+                                     runtime.step(std::llround(elapsedMs * 1000));
+                                     if (renderer) drawOnlyTheCanvas(*renderer, runtime.stage());
+                                   });
+    renderer = &window.renderer();
     const auto size = window.windowSize();
     runtime.stage().setSize(size.width, size.height);
     Host host;
@@ -214,10 +225,6 @@ int runDesktop(const app::Options& options) {
       if (!focused) host.deactivated.emit();
     });
     buildScene(runtime, options, host);
-    auto pumpSounds = window.beforeRender.connect([&] {
-      if (auto* sounds = runtime.sounds()) sounds->pump();
-      runtime.assets().poll();
-    });
     window.run();
   } catch (const std::exception& e) {
     std::cerr << "pomvale: " << e.what() << '\n';

@@ -62,6 +62,12 @@ void Runtime::installFontMeasurer() {
   if (measurer) engine::TextField::setMeasurer(measurer);
 }
 
+void Runtime::step(std::int64_t elapsedUs) {
+  clock().advanceUs(elapsedUs);
+  if (sounds_) sounds_->pump();
+  assets_.poll();
+}
+
 nlohmann::json Runtime::dump(const std::string& label) {
   return makeDump(label, context_, stores_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ class Runtime {
   engine::StoreRegistry& stores() { return stores_; }
   engine::SoundService* sounds() { return sounds_.get(); }
   engine::AssetLibrary& assets() { return assets_; }
+
+  // One display frame of the game, the same on every host, once the host has
+  // handed the stage this frame's input and before it draws the stage: the
+  // clock moves on by `elapsedUs` (frame ticks, timers, tweens), sounds that
+  // ended say so, and art drawn elsewhere meanwhile is taken in.
+  void step(std::int64_t elapsedUs);
 
   // The dump printed by scenarios (see the README).
   nlohmann::json dump(const std::string& label);

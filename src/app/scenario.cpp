@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "app/runtime.h"
 #include "engine/display/stage.h"
 #include "engine/time/clock.h"
 
@@ -26,12 +27,12 @@ struct KindName {
   Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"wait", Kind::Wait},     {"down", Kind::Down},
-    {"up", Kind::Up},         {"move", Kind::Move},
-    {"click", Kind::Click},   {"type", Kind::Type},
-    {"key", Kind::Key},       {"screenshot", Kind::Screenshot},
-    {"dump", Kind::Dump},     {"kill", Kind::Kill},
-    {"frames", Kind::Frames},
+    {"wait", Kind::Wait},   {"down", Kind::Down},
+    {"up", Kind::Up},       {"move", Kind::Move},
+    {"click", Kind::Click}, {"type", Kind::Type},
+    {"key", Kind::Key},     {"screenshot", Kind::Screenshot},
+    {"dump", Kind::Dump},   {"tree", Kind::Tree},
+    {"kill", Kind::Kill},   {"frames", Kind::Frames},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -59,7 +60,12 @@ std::string readStep(const json& value, Step& step) {
         step.at = engine::Point{value[0].get<double>(), value[1].get<double>()};
         return "";
       }
-      return "wants [x, y] in design units or a node path such as \"mainCont.screenBase\"";
+      return "wants [x, y] in design units or a node path such as "
+             "\"pomvale.mainCont.screenBase\"";
+    case Kind::Tree:
+      if (!value.is_string()) return "wants a node path, or \"\" for the whole stage";
+      step.text = value.get<std::string>();
+      return "";
     case Kind::Type:
     case Kind::Key:
     case Kind::Screenshot:
@@ -80,7 +86,38 @@ std::string readStep(const json& value, Step& step) {
   return "is not understood";
 }
 
+// The design canvas, when the target names one and it is there.
+const engine::Node* canvasOf(const ScenarioTarget& target) {
+  return target.canvas.empty() ? nullptr : target.runtime.stage().find(target.canvas).get();
+}
+
+engine::Point canvasToStage(const ScenarioTarget& target, engine::Point p) {
+  const auto* canvas = canvasOf(target);
+  return canvas ? canvas->localToGlobal(p) : p;
+}
+
+void listNamed(const engine::Node& node, const std::string& path, const engine::Node* canvas,
+               json& out) {
+  for (const auto& child : node.children()) {
+    if (child->name.empty()) continue;  // no path goes through it
+    const std::string childPath = path.empty() ? child->name : path + "." + child->name;
+    const engine::Rect r = child->bounds(canvas);
+    // Hundredths: a rounding error of the window's scale is no news.
+    auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+    out.push_back({{"path", childPath},
+                   {"at", {hundredths(r.x + r.width / 2), hundredths(r.y + r.height / 2)}}});
+    listNamed(*child, childPath, canvas, out);
+  }
+}
+
 }  // namespace
+
+json namedNodes(const ScenarioTarget& target, const std::string& from) {
+  const engine::Node* node = from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
+  json nodes = json::array();
+  if (node) listNamed(*node, from, canvasOf(target), nodes);
+  return nodes;
+}
 
 std::optional<Scenario> parseScenario(const std::string& text, std::string& error) {
   // Deeper than any scenario needs, and shallow enough to never exhaust the stack.
@@ -151,16 +188,18 @@ nlohmann::json frameTimeSummary(std::vector<double> frameMs) {
 
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
                 std::string& error) {
-  // Waits advance the clock in display frames, as the desktop loop does.
+  // Waits play display frames, as the desktop loop does.
   constexpr std::int64_t kDisplayFrameUs = 1000000 / 60;
+  engine::Stage& stage = target.runtime.stage();
+  engine::Clock& clock = target.runtime.clock();
   for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
     const Step& step = scenario.steps[i];
     auto pointAt = [&](engine::Point& p) {
       if (step.at) {
-        p = *step.at;
+        p = canvasToStage(target, *step.at);
         return true;
       }
-      auto node = target.stage.find(step.text);
+      auto node = stage.find(step.text);
       if (!node) {
         error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
         return false;
@@ -172,36 +211,36 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
     engine::Point p;
     switch (step.kind) {
       case Kind::Wait: {
-        const std::int64_t end = target.clock.nowUs() + std::llround(step.waitMs * 1000);
-        while (target.clock.nowUs() < end)
-          target.clock.advanceUs(std::min(end - target.clock.nowUs(), kDisplayFrameUs));
+        const std::int64_t end = clock.nowUs() + std::llround(step.waitMs * 1000);
+        while (clock.nowUs() < end)
+          target.runtime.step(std::min(end - clock.nowUs(), kDisplayFrameUs));
         break;
       }
       case Kind::Down:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerDown(p);
+        stage.pointerMove(p);
+        stage.pointerDown(p);
         break;
       case Kind::Up:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerUp(p);
+        stage.pointerMove(p);
+        stage.pointerUp(p);
         break;
       case Kind::Move:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
+        stage.pointerMove(p);
         break;
       case Kind::Click:
         if (!pointAt(p)) return 2;
-        target.stage.pointerMove(p);
-        target.stage.pointerDown(p);
-        target.stage.pointerUp(p);
+        stage.pointerMove(p);
+        stage.pointerDown(p);
+        stage.pointerUp(p);
         break;
       case Kind::Type:
-        target.stage.textInput(step.text);
+        stage.textInput(step.text);
         break;
       case Kind::Key:
-        target.stage.keyDown(step.text);
+        stage.keyDown(step.text);
         break;
       case Kind::Screenshot: {
         std::string why;
@@ -213,7 +252,18 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
         break;
       }
       case Kind::Dump:
-        out << target.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace) << '\n'
+        out << target.runtime.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace)
+            << '\n'
+            << std::flush;
+        break;
+      case Kind::Tree:
+        if (!step.text.empty() && !target.runtime.stage().find(step.text)) {
+          error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
+          return 2;
+        }
+        out << json{{"tree", step.text}, {"nodes", namedNodes(target, step.text)}}.dump(
+                   -1, ' ', false, json::error_handler_t::replace)
+            << '\n'
             << std::flush;
         break;
       case Kind::Frames: {
@@ -222,7 +272,8 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
         std::string why;
         for (int f = 0; f < step.frames; ++f) {
           const auto start = std::chrono::steady_clock::now();
-          if (!target.drawFrame || !target.drawFrame(kDisplayFrameUs, why)) {
+          target.runtime.step(kDisplayFrameUs);
+          if (!target.drawFrame || !target.drawFrame(why)) {
             error = describe(i, step.source) + ": " +
                     (why.empty() ? "timed frames need the renderer" : why);
             return 2;
@@ -231,7 +282,7 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
         }
-        json line = {{"frames", step.frames}, {"time_ms", target.clock.nowMs()}};
+        json line = {{"frames", step.frames}, {"time_ms", clock.nowMs()}};
         line.update(frameTimeSummary(std::move(frameMs)));
         out << line.dump() << '\n' << std::flush;
         break;

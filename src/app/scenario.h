@@ -11,22 +11,19 @@
 
 #include "engine/core/geometry.h"
 
-namespace engine {
-class Stage;
-class Clock;
-}  // namespace engine
-
 namespace app {
+
+class Runtime;
 
 // One step of a scenario file; see the README for the format.
 struct Step {
-  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Frames, Kill };
+  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Tree, Frames, Kill };
   Kind kind;
   double waitMs = 0;
   int frames = 0;                   // display frames drawn and timed
   std::optional<engine::Point> at;  // pointer steps at design coordinates
-  std::string text;                 // node path of a pointer step, typed text, key, file or label
-  nlohmann::json source;            // the step as written, for messages
+  std::string text;       // node path of a pointer or tree step, typed text, key, file or label
+  nlohmann::json source;  // the step as written, for messages
 };
 
 struct Scenario {
@@ -39,16 +36,23 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
 
 // What a scenario drives.
 struct ScenarioTarget {
-  engine::Stage& stage;
-  engine::Clock& clock;
-  // The dump object for a label (see the README).
-  std::function<nlohmann::json(const std::string& label)> dump;
+  // The game being played: its stage takes the input, its frame step moves
+  // time on, its dump is printed.
+  Runtime& runtime;
   // Saves a screenshot; false with a message when it cannot.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
-  // Plays one display frame (the clock, then the picture drawn to the end);
-  // false with a message when there is no renderer.
-  std::function<bool(std::int64_t frameUs, std::string& error)> drawFrame;
+  // Draws the stage to the end of the picture, for timed frames; false with
+  // a message when there is no renderer.
+  std::function<bool(std::string& error)> drawFrame;
+  // The dotted path of the design canvas: pointer coordinates are in its units
+  // whatever the window's size. Empty, or while it is missing: the stage's.
+  std::string canvas;
 };
+
+// Every node under `from` that a dotted path reaches (each one named, like
+// every node on its way), in drawing order, as {"path": ..., "at": [x, y]}
+// with the centre of its box in the canvas's units.
+nlohmann::json namedNodes(const ScenarioTarget& target, const std::string& from);
 
 // p50, p99 and the worst of frame times, as the frames step prints them.
 nlohmann::json frameTimeSummary(std::vector<double> frameMs);

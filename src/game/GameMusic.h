@@ -14,6 +14,8 @@ class GameMusic {
  public:
   // Where a repeat starts, in ms: the tune's first moment is its lead-in.
   static constexpr double kRepeatFromMs = 10;
+  // The tune's asset symbol.
+  static constexpr const char* SYMBOL = "bgWelcome";
 
   GameMusic() = default;
   GameMusic(const GameMusic&) = delete;
@@ -22,12 +24,14 @@ class GameMusic {
   void toPlay(const std::string& id, bool play = true, double startMs = 0);
   void toChangeGameMusicVolume();
   bool playing() const { return channel_ != nullptr; }
+  // The volume last given to the music, 0 to 1.
+  double volume() const { return volume_; }
 
  private:
   void start(double startMs);
   static double modelVolume();
 
-  std::string bgWelcome_ = "bgWelcome";
+  std::string bgWelcome_ = SYMBOL;
   std::shared_ptr<engine::SoundChannel> channel_;
   engine::Subscription endListener_;
   double volume_ = 0;

@@ -1,5 +1,6 @@
 #include "game/GameTimer.h"
 
+#include "engine/core/context.h"
 #include "engine/display/text_field.h"
 #include "engine/events/event.h"
 #include "game/AnimalStateObject.h"
@@ -7,6 +8,7 @@
 #include "game/GameTimerStateForEachAnimal.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
+#include "game/ResetAskPanel.h"
 #include "game/SensorsContract.h"
 
 namespace game {
@@ -19,12 +21,15 @@ std::string twoDigits(std::uint32_t value) {
 
 }  // namespace
 
-GameTimer::GameTimer(const ClipFactory& createClip) : model_(PomvaleModel::getInstance()) {
+GameTimer::GameTimer(const ClipFactory& createClip)
+    : model_(PomvaleModel::getInstance()), createClip_(createClip) {
+  name = "gameTimer";
   x = rules::CLOCK_X;
   y = rules::CLOCK_Y;
   if (createClip) gameTimerMc_ = createClip(SYMBOL);
   // Without its art the clock still keeps the time.
   if (!gameTimerMc_) gameTimerMc_ = std::make_shared<engine::Node>();
+  gameTimerMc_->name = SYMBOL;
   addChild(gameTimerMc_);
   setText("txt1", "00");
   setText("txt2", "00");
@@ -39,6 +44,10 @@ GameTimer::GameTimer(const ClipFactory& createClip) : model_(PomvaleModel::getIn
   timer_ = std::make_unique<engine::Timer>(TICK_MS, 0);
   subscriptions_ += timer_->onTick([this] { onTick(); });
   timer_->start();
+  // The clock shows itself in dumps for as long as it lives.
+  subscriptions_ += engine::Context::current().inspector().add("clock", [this] {
+    return nlohmann::json{{"ticking", ticking()}};
+  });
   redraw();
 }
 
@@ -67,6 +76,7 @@ void GameTimer::toAddTime(std::uint32_t amount) {
 }
 
 void GameTimer::toDelete() {
+  closeResetAsk();
   subscriptions_.clear();
   if (timer_) timer_->stop();
   timer_.reset();
@@ -126,8 +136,26 @@ void GameTimer::runScheduleForChosenAnimals() {
 }
 
 void GameTimer::onResetBott() {
+  if (resetAsk_) return;  // already asking
+  resetAsk_ =
+      std::make_shared<ResetAskPanel>(createClip_ ? createClip_(ResetAskPanel::SYMBOL) : nullptr,
+                                      [this](bool yes) { onResetAnswered(yes); });
+  resetAsk_->y = RESET_ASK_Y;
+  addChild(resetAsk_);
+}
+
+void GameTimer::onResetAnswered(bool yes) {
+  closeResetAsk();
+  if (!yes) return;
   model_.tempToResetDatas();
   redraw();
+}
+
+void GameTimer::closeResetAsk() {
+  if (!resetAsk_) return;
+  resetAsk_->toDelete();
+  resetAsk_->removeFromParent();
+  resetAsk_.reset();
 }
 
 void GameTimer::onUpBott() {

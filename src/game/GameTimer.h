@@ -12,6 +12,7 @@
 namespace game {
 
 class PomvaleModel;
+class ResetAskPanel;
 
 // The game clock in the top middle of the canvas and the ticker behind it: one
 // real second is one game minute. Each tick recomputes the animal's mood, moves
@@ -21,7 +22,8 @@ class PomvaleModel;
 //
 // Its art, the clip `gameTimerMc`, has text fields `txt1` (hours), `txt2`
 // (minutes) and `txt3` (day), the blinking separator `points` and the buttons
-// `resetBott` (start a new game) and `upBott` (20 game minutes on).
+// `resetBott` (start a new game, once the grown-up question below it is
+// answered with the tick) and `upBott` (20 game minutes on).
 class GameTimer : public engine::Node {
  public:
   // Makes a clip of the asset library by symbol name.
@@ -30,6 +32,8 @@ class GameTimer : public engine::Node {
   static constexpr const char* SYMBOL = "gameTimerMc";
   static constexpr double TICK_MS = 1000;
   static constexpr std::uint32_t UP_BUTTON_SECONDS = 1200;
+  // Where the reset question stands, below the clock.
+  static constexpr double RESET_ASK_Y = 160;
 
   // Starts ticking and draws at once; that first redraw already runs the
   // schedule when the hour differs from the last one run.
@@ -47,6 +51,8 @@ class GameTimer : public engine::Node {
   void toDelete();
 
   bool ticking() const;
+  // The question of the reset button while it is asked.
+  const std::shared_ptr<ResetAskPanel>& resetAsk() const { return resetAsk_; }
   const std::shared_ptr<engine::Node>& gameTimerMc() const { return gameTimerMc_; }
 
  private:
@@ -54,11 +60,15 @@ class GameTimer : public engine::Node {
   void redraw();
   void runScheduleForChosenAnimals();
   void onResetBott();
+  void onResetAnswered(bool yes);
+  void closeResetAsk();
   void onUpBott();
   void setText(const char* field, const std::string& text);
 
   PomvaleModel& model_;
+  ClipFactory createClip_;
   std::shared_ptr<engine::Node> gameTimerMc_;
+  std::shared_ptr<ResetAskPanel> resetAsk_;
   std::unique_ptr<engine::Timer> timer_;
   engine::SubscriptionBag subscriptions_;
 };

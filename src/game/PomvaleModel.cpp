@@ -9,7 +9,6 @@
 #include "game/ActionMenuContract.h"
 #include "game/AnimalTypes.h"
 #include "game/GameBodyContract.h"
-#include "game/GameTimer.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/SensorsContract.h"
@@ -355,7 +354,6 @@ nlohmann::json PomvaleModel::inspectorView() const {
         {"seconds", gameTime.seconds},
         {"inSeconds", gameTime.getTimeInSeconds()}}},
       {"oldHour", oldHour},
-      {"clockTicking", gameTimer ? nlohmann::json(gameTimer->ticking()) : nlohmann::json()},
       {"arAnimalsWhichChoosen", chosen},
       {"ArObjStates", records},
   };

@@ -97,7 +97,8 @@ class PomvaleModel {
   std::string AMINAL_CURRENT_POZE;
   std::shared_ptr<PomvaleSound> sound;
   bool gamePauseSost = false;
-  // Music volume in percent; nothing changes it, so the music stays silent.
+  // Music volume in percent: 0, silent, unless the music switch is on
+  // (MusicChoice).
   std::uint32_t soundVol = 0;
   bool gameSimpleSound = true;
   // The entry object: it sets this when it starts and clears it when it goes.

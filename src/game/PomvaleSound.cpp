@@ -5,26 +5,39 @@
 
 namespace game {
 
+namespace {
+
+// Each effect's identifier and asset symbol.
+constexpr std::pair<const char*, const char*> kEffects[] = {
+    {PomvaleSound::USER_WAS_CLICK, "click"},
+    {PomvaleSound::ANIMAL_SHOWER, "shower"},
+    {PomvaleSound::ANIMAL_SLEEP, "hippo_sleeping"},
+    {PomvaleSound::ANIMAL_HYPPO_SOUND, "hippo_sound"},
+    {PomvaleSound::ANIMAL_EAT_GOOD, "SoundForPinballElement"},
+    {PomvaleSound::ANIMAL_EAT_BAD, "over"},
+    {PomvaleSound::ANIMAL_BANG, "sharFallInLoose"},
+    {PomvaleSound::CARD_TURN, "cardTurn"},
+    {PomvaleSound::CARD_MATCH, "cardMatch"},
+    {PomvaleSound::CARD_MISMATCH, "cardMismatch"},
+    {PomvaleSound::MATCH_THREE_SWAP, "match3_swap"},
+    {PomvaleSound::MATCH_THREE_MATCH, "match3_match"},
+    {PomvaleSound::MATCH_THREE_COIN, "match3_coin"},
+    {PomvaleSound::MATCH_THREE_SHAKE, "match3_shake"},
+};
+
+}  // namespace
+
 std::string PomvaleSound::effectSymbol(const std::string& id) {
-  static const std::pair<const char*, const char*> kEffects[] = {
-      {USER_WAS_CLICK, "click"},
-      {ANIMAL_SHOWER, "shower"},
-      {ANIMAL_SLEEP, "hippo_sleeping"},
-      {ANIMAL_HYPPO_SOUND, "hippo_sound"},
-      {ANIMAL_EAT_GOOD, "SoundForPinballElement"},
-      {ANIMAL_EAT_BAD, "over"},
-      {ANIMAL_BANG, "sharFallInLoose"},
-      {CARD_TURN, "cardTurn"},
-      {CARD_MATCH, "cardMatch"},
-      {CARD_MISMATCH, "cardMismatch"},
-      {MATCH_THREE_SWAP, "match3_swap"},
-      {MATCH_THREE_MATCH, "match3_match"},
-      {MATCH_THREE_COIN, "match3_coin"},
-      {MATCH_THREE_SHAKE, "match3_shake"},
-  };
   for (const auto& [effect, symbol] : kEffects)
     if (id == effect) return symbol;
   return {};
+}
+
+std::vector<std::string> PomvaleSound::symbols() {
+  std::vector<std::string> out;
+  for (const auto& [effect, symbol] : kEffects) out.push_back(symbol);
+  out.push_back(GameMusic::SYMBOL);
+  return out;
 }
 
 PomvaleSound::~PomvaleSound() {
@@ -35,6 +48,11 @@ void PomvaleSound::playSound(const std::string& id) {
   const std::size_t slot = arSimpleSounds_.size();
   arSimpleSounds_.push_back(std::make_unique<SimpleSound>(*this, slot, id));
   arSimpleSounds_.back()->toPlay(true);
+}
+
+void PomvaleSound::toSwitchMusic(bool on) {
+  musicChoice_.setOn(on);
+  toChangeGameMusicVolume();
 }
 
 void PomvaleSound::playMusic(const std::string& id, bool play) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/GameMusic.h"
+#include "game/MusicChoice.h"
 #include "game/SimpleSound.h"
 
 namespace game {
@@ -35,6 +36,8 @@ class PomvaleSound {
   // The asset symbol of an effect; empty for an identifier that has none
   // (such as the music's).
   static std::string effectSymbol(const std::string& id);
+  // Every asset symbol the game plays: each effect's, then the music's.
+  static std::vector<std::string> symbols();
 
   PomvaleSound() = default;
   PomvaleSound(const PomvaleSound&) = delete;
@@ -48,6 +51,10 @@ class PomvaleSound {
   void stopAllSounds();
   void toChangeGameMusicVolume();
   void toChangeGameSost();
+  // The music switch: the music on or off, heard at once and remembered for
+  // the next start. The effects play either way.
+  bool musicOn() const { return musicChoice_.on(); }
+  void toSwitchMusic(bool on);
 
   const std::vector<std::unique_ptr<SimpleSound>>& arSimpleSounds() const {
     return arSimpleSounds_;
@@ -56,6 +63,7 @@ class PomvaleSound {
 
  private:
   GameMusic gameMusic_;
+  MusicChoice musicChoice_;
   std::vector<std::unique_ptr<SimpleSound>> arSimpleSounds_;
 };
 

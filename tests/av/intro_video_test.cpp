@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/context.h"
 #include "engine/video/video_node.h"
 #include "platform/desktop/video/libav_video_service.h"
@@ -15,6 +17,8 @@ TEST(IntroVideoTest, PlaysInTheGameFromStartToEnd) {
   platform::LibavVideoService videos(platform::LibavVideoService::Timing::GameTime);
   auto stream = videos.open(POMVALE_INTRO_VIDEO);
   ASSERT_TRUE(stream) << POMVALE_INTRO_VIDEO;
+  // Lively and crisp, yet still a small download for the web build.
+  EXPECT_LE(std::filesystem::file_size(POMVALE_INTRO_VIDEO), 900u * 1000);
   EXPECT_EQ(stream->width() * 3, stream->height() * 4);  // 4:3, the shape the game shows it in
   EXPECT_GE(stream->durationMs(), 10000);
   EXPECT_LE(stream->durationMs(), 20000);

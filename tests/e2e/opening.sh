@@ -34,6 +34,7 @@ cat >"$work/opening.json" <<'JSON'
 JSON
 "$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/opening.json" >"$work/out" 2>"$work/err" ||
   fail "the scenario failed: $(cat "$work/err")"
+[ ! -s "$work/err" ] || fail "the opening wrote on standard error: $(cat "$work/err")"
 line() { grep "\"dump\":\"$1\"" "$work/out" || fail "no dump $1"; }
 expect() { line "$1" | grep -q -- "$2" || fail "$3: $(line "$1" | cut -c1-400)"; }
 expect start '"gameTimeInSeconds":108000' "the first start's clock is not saved at once"

@@ -8,6 +8,7 @@
 #include "engine/display/text_field.h"
 #include "engine/tween/tweens.h"
 #include "game/AnimalTypes.h"
+#include "game/PomvaleSound.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 #include "game/veiw/Screens/NickName.h"
 #include "screens_test_support.h"
@@ -110,6 +111,7 @@ class ChooseAnimalScreenTest : public test::ScreensTest {
 TEST_F(ChooseAnimalScreenTest, BuildsFadesInAndSlidesTheGroundsIn) {
   auto& s = open(false);
   EXPECT_DOUBLE_EQ(s.screenClip()->alpha, 0);
+  EXPECT_TRUE(s.screenClip()->fadeAsOne);  // its overlapping grounds fade as one picture
   EXPECT_EQ(s.groundLeft()->x, 0);
   EXPECT_EQ(s.groundRight()->x, 600);
   EXPECT_EQ(s.ground()->x, 1100);
@@ -335,6 +337,20 @@ TEST_F(NickNamePanelTest, FirstStartAsksForANameBeforeTheAnimals) {
   clickAnimal(0);
   EXPECT_EQ(chosenTypes(), std::vector<std::string>{game::AnimalTypes::TYPE_ANIMAL_IS_HIPPO});
   EXPECT_EQ(onDisk("nickName"), engine::Value("  Léa "));
+}
+
+TEST_F(NickNamePanelTest, NeitherTheNameButtonNorTheAnimalsClick) {
+  model().sound = std::make_shared<game::PomvaleSound>();
+  open(false, false);
+  focusField();
+  stage->textInput("Léa");
+  click(panel().button());
+  waitMs(2000);
+  press(0);
+  clickAnimal(1);
+  EXPECT_EQ(chosenTypes().size(), 1u);
+  EXPECT_EQ(clickSounds(), 0);
+  model().sound.reset();
 }
 
 TEST_F(NickNamePanelTest, BlanksKeepTheButtonOffAndLeavingRestoresThePlaceholder) {

@@ -70,8 +70,10 @@ TEST_F(FirstScreenTest, TheTitlePlaysInOrderThenTheStartButtonReportsOnce) {
   EXPECT_NEAR(screen().layer(3)->y, 901, 1e-9);  // the landscape has sunk again
 
   auto top = screen().logoTop();
+  EXPECT_EQ(clickSounds(), 0);  // presses before it was shown made no sound
   click(screen().startButton());
   click(screen().startButton());
+  EXPECT_EQ(clickSounds(), 2);
   waitMs(400);
   EXPECT_TRUE(model().firstScreen);  // the logo's top is still leaving
   waitMs(200);
@@ -89,6 +91,7 @@ TEST_F(FirstScreenTest, VideoScreenWithoutTheFileLeavesByTheClosingArea) {
   EXPECT_EQ(video->playBotton()->x, 800);
   EXPECT_EQ(video->playBotton()->y, 451);
   click(video->playBotton());
+  EXPECT_EQ(clickSounds(), 0);  // the play button is not one of the clicking buttons
   ASSERT_TRUE(video->video());
   EXPECT_FALSE(video->video()->hasVideo());  // no video service here: nothing shows
   const auto area = video->video()->vid();

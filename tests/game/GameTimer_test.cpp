@@ -2,6 +2,7 @@
 
 #include "engine/events/event.h"
 #include "game/GameTimer.h"
+#include "game/ResetAskPanel.h"
 #include "model_test_support.h"
 
 using game::AloneAnimalPoses;
@@ -30,6 +31,7 @@ class GameTimerTest : public test::ModelTest {
 
   GameTimer& createClock() {
     model().gameTimer = std::make_shared<GameTimer>([](const std::string& symbol) {
+      if (symbol == game::ResetAskPanel::SYMBOL) return test::makeResetAskClip();
       EXPECT_EQ(symbol, "gameTimerMc");
       return test::makeGameTimerClip();
     });
@@ -41,9 +43,14 @@ class GameTimerTest : public test::ModelTest {
     return clock().gameTimerMc()->findAs<engine::TextField>(name)->text();
   }
   std::vector<std::string> shown() { return {text("txt1"), text("txt2"), text("txt3")}; }
-  void click(const char* button) {
-    clock().gameTimerMc()->find(button)->dispatch(
-        engine::PointerEvent(engine::events::kClick, {0, 0}, false));
+  void click(const char* button) { press(clock().gameTimerMc()->find(button)); }
+  void answerReset(const char* button) {
+    ASSERT_TRUE(clock().resetAsk());
+    press(clock().resetAsk()->find(std::string(game::ResetAskPanel::SYMBOL) + "." + button));
+  }
+  void press(const std::shared_ptr<engine::Node>& button) {
+    ASSERT_TRUE(button);
+    button->dispatch(engine::PointerEvent(engine::events::kClick, {0, 0}, false));
   }
   void tick() { ctx.clock().advance(GameTimer::TICK_MS); }
   std::uint32_t seconds() { return model().gameTime.getTimeInSeconds(); }
@@ -189,10 +196,38 @@ TEST_F(GameTimerTest, AddedTimeWaitsForTheNextTickToBeSavedAndShown) {
   EXPECT_EQ(onDisk("gameTimeInSeconds"), 86400 + 12 * 3600 + 180);
 }
 
-TEST_F(GameTimerTest, TheResetButtonStartsOverAndTheClockGoesOn) {
+TEST_F(GameTimerTest, TheResetButtonAsksFirstAndTheCrossKeepsEverything) {
+  setClock(2, 13, 20);
+  createClock();
+  EXPECT_EQ(clock().name, "gameTimer");
+  click("resetBott");
+  ASSERT_TRUE(clock().resetAsk());
+  EXPECT_EQ(clock().resetAsk()->parent(), &clock());
+  EXPECT_EQ(clock().resetAsk()->name, "resetAsk");
+  EXPECT_GT(clock().resetAsk()->y, 0);  // below the clock, away from its buttons
+  click("resetBott");                   // more taps change nothing
+  click("resetBott");
+  EXPECT_EQ(clock().numChildren(), 2u);
+  EXPECT_NE(model().currentRecord(), nullptr);
+  EXPECT_EQ(shown(), (Shown{"13", "20", "2"}));
+
+  auto panel = clock().resetAsk();
+  answerReset("noBott");
+  EXPECT_FALSE(clock().resetAsk());
+  EXPECT_EQ(panel->parent(), nullptr);
+  EXPECT_NE(model().currentRecord(), nullptr);
+  EXPECT_TRUE(onDisk("ArObjStates").is_array());
+  tick();
+  EXPECT_EQ(shown(), (Shown{"13", "21", "2"}));
+  EXPECT_TRUE(onDisk("ArObjStates").is_array());
+}
+
+TEST_F(GameTimerTest, TheTickOfTheResetQuestionStartsOverAndTheClockGoesOn) {
   setClock(2, 13, 20);
   createClock();
   click("resetBott");
+  answerReset("yesBott");
+  EXPECT_FALSE(clock().resetAsk());
   EXPECT_EQ(shown(), (Shown{"06", "00", "1"}));
   EXPECT_EQ(model().currentRecord(), nullptr);
   EXPECT_TRUE(onDisk("ArObjStates").is_array());  // not flushed yet
@@ -207,7 +242,11 @@ TEST_F(GameTimerTest, TheResetButtonStartsOverAndTheClockGoesOn) {
 TEST_F(GameTimerTest, DeletedClockStopsAndDropsItsClip) {
   createClock();
   auto clip = clock().gameTimerMc();
+  click("resetBott");
+  auto panel = clock().resetAsk();
   clock().toDelete();
+  EXPECT_EQ(panel->parent(), nullptr);
+  EXPECT_EQ(panel->numChildren(), 0u);  // its buttons are gone with it
   EXPECT_FALSE(clock().ticking());
   EXPECT_EQ(clip->parent(), nullptr);
   EXPECT_EQ(clock().numChildren(), 0u);

@@ -6,6 +6,7 @@
 
 #include "engine/display/pixel_buffer.h"
 #include "engine/display/text_field.h"
+#include "game/MusicSwitch.h"
 #include "game/PomvaleSound.h"
 #include "game/veiw/mapsRancho/MapRancho.h"
 #include "game/veiw/mapsRancho/MapScreen.h"
@@ -124,10 +125,15 @@ TEST_F(MapScreenTest, NothingButTheFadingMeadowBeforeTheFadeEnds) {
   EXPECT_TRUE(map->ranchos().empty());
   EXPECT_FALSE(map->shopIcon());
   EXPECT_FALSE(map->park());
+  EXPECT_FALSE(map->musicSwitch());
   waitMs(120);
   EXPECT_EQ(map->background()->alpha, 1);
   EXPECT_EQ(map->ranchos().size(), 1u);
   EXPECT_TRUE(map->shopIcon());
+  // The music switch in its corner, with the rest of the map's buttons.
+  ASSERT_TRUE(map->musicSwitch());
+  EXPECT_EQ(map->musicSwitch()->parent(), map.get());
+  EXPECT_EQ(map->musicSwitch()->x, game::MusicSwitch::X);
 }
 
 TEST_F(MapScreenTest, HabitatsStandByTheirPlaceInTheListAndTheParkShowsTheirCount) {

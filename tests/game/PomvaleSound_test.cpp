@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/virtual_sound_service.h"
 #include "engine/core/context.h"
 #include "game/PomvaleModel.h"
@@ -114,6 +116,17 @@ TEST_F(PomvaleSoundTest, MusicWithoutAChannelTriesAgainOnTheNextPlay) {
   ctx.setSounds(&sounds);
   manager->playMusic(PomvaleSound::BIG_WELCOME);
   EXPECT_TRUE(manager->music().playing());
+}
+
+// The sounds the game plays by symbol: each has its recipe, which the build turns into the
+// shipped sound.
+TEST(PomvaleSoundSymbols, EachEffectAndTheMusicHasItsRecipe) {
+  const auto symbols = PomvaleSound::symbols();
+  EXPECT_EQ(symbols.back(), game::GameMusic::SYMBOL);
+  for (const auto& symbol : symbols)
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(POMVALE_SOUND_RECIPES) / (symbol + ".json")))
+        << symbol;
 }
 
 }  // namespace

@@ -214,4 +214,15 @@ inline std::shared_ptr<engine::Node> makeGameTimerClip() {
   return clip;
 }
 
+// The reset question with its two answers.
+inline std::shared_ptr<engine::Node> makeResetAskClip() {
+  auto clip = std::make_shared<engine::Node>();
+  for (const char* name : {"noBott", "yesBott"}) {
+    auto node = std::make_shared<engine::Node>();
+    node->name = name;
+    clip->addChild(node);
+  }
+  return clip;
+}
+
 }  // namespace test

@@ -78,6 +78,13 @@ class ScreensTest : public ModelTest {
     stage->pointerUp(p);
   }
 
+  // How many click sounds have started so far.
+  int clickSounds() const {
+    int n = 0;
+    for (const auto& p : sounds.plays()) n += p.symbol == "click";
+    return n;
+  }
+
   engine::AssetLibrary art;
   engine::VirtualSoundService sounds{ctx.clock()};
   std::shared_ptr<engine::Stage> stage = std::make_shared<engine::Stage>(ctx.clock(), 1600, 901);

@@ -98,7 +98,12 @@ TEST(Png, RoundTripsEveryChannel) {
 // stage units times two.
 class LoopTest : public ::testing::Test {
  protected:
-  LoopTest() : window(WindowOptions{WindowSize{800, 451}, false, "Pomvale", true}, stage, clock) {}
+  LoopTest()
+      : window(WindowOptions{WindowSize{800, 451}, false, "Pomvale", true}, stage,
+               [this](double ms) {
+                 ++steps;
+                 clock.advance(ms);
+               }) {}
 
   static void push(SDL_Event e) { SDL_PushEvent(&e); }
   static SDL_Event mouseButton(Uint32 type, int x, int y) {
@@ -113,6 +118,7 @@ class LoopTest : public ::testing::Test {
 
   engine::Clock clock;
   engine::Stage stage{clock, 1600, 901};
+  int steps = 0;
   DesktopWindow window;
 };
 
@@ -171,16 +177,14 @@ TEST_F(LoopTest, KeysAndTypedTextReachTheFocusedField) {
   EXPECT_EQ(keys, std::vector<std::string>{"Backspace"});
 }
 
-TEST_F(LoopTest, FramesAdvanceTheClockByRealTimeWithinALimit) {
+TEST_F(LoopTest, FramesStepTheGameByRealTimeWithinALimit) {
   ASSERT_TRUE(window.frame(40));
   EXPECT_DOUBLE_EQ(clock.nowMs(), 40);
   EXPECT_EQ(clock.frameCount(), 1u);          // a tick at 33.3 ms
   ASSERT_TRUE(window.frame(10 * 60 * 1000));  // ten minutes stalled
   EXPECT_DOUBLE_EQ(clock.nowMs(), 40 + DesktopWindow::kMaxStepMs);
-  int rendered = 0;
-  auto sub = window.beforeRender.connect([&] { ++rendered; });
   ASSERT_TRUE(window.frame(10));
-  EXPECT_EQ(rendered, 1);
+  EXPECT_EQ(steps, 3);
 }
 
 TEST_F(LoopTest, FocusNoticesAndQuit) {

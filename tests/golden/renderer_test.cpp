@@ -328,6 +328,46 @@ TEST_F(RenderTest, NestedMasksShowOnlyWhereBothCover) {
   EXPECT_TRUE(near(at(f, 95, 5), 0xFF00FF00));   // a later sibling, unmasked
 }
 
+// --- fading as one ---
+
+TEST_F(RenderTest, AContainerThatFadesAsOneShowsNoSeamsWhereItsChildrenOverlap) {
+  for (bool asOne : {false, true}) {
+    SCOPED_TRACE(asOne ? "as one" : "child by child");
+    stage.removeChildren();
+    auto screen = std::make_shared<Node>();
+    screen->addChild(rect(0, 0, 60, 100, 0xFF0000));
+    screen->addChild(rect(40, 0, 60, 100, 0xFF0000));  // overlaps the first from x 40 to 60
+    screen->alpha = 0.5;
+    screen->fadeAsOne = asOne;
+    stage.addChild(screen);
+    const PixelBuffer f = frame();
+    EXPECT_TRUE(near(at(f, 20, 50), 0xFFFF8080));  // half red over white
+    EXPECT_TRUE(near(at(f, 80, 50), 0xFFFF8080));
+    EXPECT_EQ(near(at(f, 50, 50), 0xFFFF8080), asOne);  // child by child the overlap is darker
+  }
+  // Opaque, it is drawn as usual.
+  stage.childAt(0)->alpha = 1;
+  EXPECT_TRUE(near(at(frame(), 50, 50), 0xFFFF0000));
+}
+
+// --- stage clip ---
+
+TEST_F(RenderTest, TheStageClipLeavesEverythingOutsideItBlack) {
+  stage.addChild(rect(0, 0, 100, 100, 0xFF0000));
+  auto inside = std::make_shared<Node>();  // a filtered picture is cut as well
+  inside->addChild(rect(0, 60, 100, 40, 0x0000FF));
+  inside->filters.push_back(engine::BlurFilter{2, 2, 1});
+  stage.addChild(inside);
+  renderer_->renderer().setStageClip(engine::Rect{10, 20, 50, 60});
+  const PixelBuffer f = frame();
+  renderer_->renderer().setStageClip(std::nullopt);
+  EXPECT_TRUE(near(at(f, 30, 40), 0xFFFF0000));  // the clipped area draws as usual
+  EXPECT_TRUE(near(at(f, 30, 70), 0xFF0000FF));
+  for (auto [x, y] : {std::pair{5.0, 5.0}, {30.0, 10.0}, {80.0, 40.0}, {30.0, 90.0}, {99.0, 99.0}})
+    EXPECT_EQ(at(f, x, y), 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(at(frame(), 80, 40), 0xFFFF0000u);  // without a clip, the whole stage
+}
+
 // --- perspective ---
 
 class PerspectiveTest : public RenderTest,

@@ -39,15 +39,6 @@ TEST(WavFormat, HeaderDescribesMono16Bit44100) {
   EXPECT_EQ(wav->samples, pcm);
 }
 
-// The sounds the game plays by symbol; each must have its recipe.
-TEST(ShippedSounds, EveryGameSymbolHasARecipe) {
-  for (const char* symbol : {"click", "shower", "hippo_sleeping", "hippo_sound",
-                             "SoundForPinballElement", "over", "sharFallInLoose", "bgWelcome",
-                             "match3_swap", "match3_match", "match3_coin", "match3_shake"}) {
-    EXPECT_TRUE(fs::exists(kRecipes / (std::string(symbol) + ".json"))) << symbol;
-  }
-}
-
 std::vector<std::string> shippedSymbols() {
   std::vector<std::string> symbols;
   std::error_code ec;

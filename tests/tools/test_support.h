@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the synthesiser's tests: a scratch folder and a WAV reader written
+// Helpers shared by the synthesiser's tests: the scratch folder and a WAV reader written
 // from the RIFF layout, independent of the synthesiser's own writer.
 
 #include <stdlib.h>
@@ -14,33 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace synth_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pomvale-synth-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using test::TempDir;
 
 struct WavFile {
   std::uint32_t riffSize = 0;

@@ -125,6 +125,23 @@ async function pagePoint(target, x, y) {
   return { x: canvas.x + x * canvas.scale, y: canvas.y + y * canvas.scale };
 }
 
+// The middle of a live node, by its name path, in page pixels.
+async function centreOf(target, path) {
+  const box = await target.evaluate((p) => window.pomvale.locate(p), path);
+  assert.ok(box, `no node at ${path}`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Whether a page point is inside the viewport the page has now.
+async function inView(target, point) {
+  const [width, height] = await target.evaluate(() => [window.innerWidth, window.innerHeight]);
+  return point.x >= 0 && point.y >= 0 && point.x < width && point.y < height;
+}
+
+async function gameTime(target) {
+  return (await model(target)).time_ms;
+}
+
 // The desktop binary on the web entry, headless: its dump lines.
 function desktopRun(args) {
   return execFileSync(desktop, ['--headless', '--web-entry', ...args], {
@@ -139,6 +156,10 @@ const startButtonReadyMs = 12000;
 const startButton = [800, 751];
 const startPath = 'pomvale.mainCont.screenBase.firstScreen.startBott';
 const playPath = 'pomvale.mainCont.screenBase.videoScreen.playBotton';
+const choicePath = 'pomvale.mainCont.screenBase.chooseAnimalScreen';
+const nickFieldPath = `${choicePath}.nickNamePan.nickNameEditor.txt`;
+const nickButtonPath = `${choicePath}.nickNamePan.nickNameEditor.bott`;
+const hippoPath = `${choicePath}.mc.anim_1`;
 
 // RGBA of PNG pictures, decoded by the browser: `probe(pictures, arg)` runs in
 // a blank page with each picture as {width, height, data}; its result returns.
@@ -314,6 +335,29 @@ describe('input, sound and saves', () => {
     assert.ok(changed > 0.3, `the film changes ${changed} of the picture`);
   });
 
+  test("the speaker switches the music on, remembered in the page's storage", async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, 500);
+    assert.deepEqual((await model(page)).model.music, { on: false, volume: 0 });
+    const speaker = await pagePoint(page, 1540, 62);
+    await page.mouse.click(speaker.x, speaker.y);
+    await page.waitForFunction(async () => (await window.pomvale.model()).model.music.on, {
+      timeout: 10000,
+      polling: 50,
+    });
+    assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('pomvale:PomvaleMusic'))), {
+      musicOn: true,
+    });
+    assert.ok(!('musicOn' in (await model(page)).stores.PomvaleNew11));
+    await page.reload();
+    await waitForFrames(page);
+    assert.deepEqual((await model(page)).model.music, { on: true, volume: 70 });
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
   test('the saved state keeps the desktop save\'s keys and values and survives a reload', async () => {
     const dumps = desktopRun(['--data-dir', join(work, 'save-data'), '--dump-at-exit'])
       .trim()
@@ -409,13 +453,29 @@ describe('the same game as the desktop build', () => {
     await page.goto(server.url + 'host.html');
     const frame = await (await page.$('#game')).contentFrame();
     await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    // Saves in memory, as a desktop run in a fresh data folder: every run alike.
     const inPage = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
     assert.deepEqual(inPage, { status: 0, error: '', output: expected });
     const again = await frame.evaluate((s) => window.pomvale.scenario(JSON.stringify(s)), scenario);
     assert.deepEqual(again, inPage);
     assert.equal(await frame.evaluate(() => localStorage.length), 0);
 
-    // Once the page's game runs, its one model is taken.
+    // Saves in the page's storage, as in a data folder: a second run, in
+    // another window size, plays on from what the first flushed, as the
+    // desktop's does; the live game's own save is not touched.
+    const runs = [['first', []], ['second', ['--window', '1280x800']]];
+    const folder = join(work, 'kept-data');
+    for (const [label, args] of runs) {
+      const desktopOutput = desktopRun(['--data-dir', folder, ...args, '--script', file]);
+      const options = { dataDir: 'kept', ...(args.length ? { window: args[1] } : {}) };
+      const run = await frame.evaluate((s, o) => window.pomvale.scenario(s, o), scenario, options);
+      assert.deepEqual(run, { status: 0, error: '', output: desktopOutput }, label);
+    }
+    assert.ok(
+      (await frame.evaluate(() => Object.keys(localStorage))).every((key) => key.startsWith('pomvale:kept/')),
+    );
+
+    // Once the page's game runs, its one model is taken.    // Once the page's game runs, its one model is taken.
     await page.click('#start');
     await waitForFrames(frame);
     const refused = await frame.evaluate((s) => window.pomvale.scenario(s), scenario);
@@ -433,7 +493,6 @@ describe('the same game as the desktop build', () => {
     const cases = [
       [{ steps: [{ wait: 10 }, { click: 'pomvale.nothing' }] }, /step 2 .*no node at "pomvale.nothing"/],
       [{ steps: [{ jump: 3 }] }, /step 1 .*unknown step "jump"/],
-      [{ steps: [{ wait: 1 }, { kill: true }] }, /step 2: the page cannot/],
       [{ steps: [{ screenshot: 'a.png' }] }, /step 1: the page cannot/],
       ['{"steps": [', /not valid JSON/],
     ];
@@ -492,11 +551,390 @@ describe('the same game as the desktop build', () => {
   });
 });
 
+// A phone: touch only, pixel ratio 2 (the browser's touch emulation makes
+// its pointer coarse, as a real phone's is).
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const upright = { ...phone, width: phone.height, height: phone.width };
+
+// A first start by touch alone, from the title to the nickname panel with the
+// page's text entry focused over the field (which opens a phone's keyboard).
+async function touchToNickname(page, beforeStart = async () => {}) {
+  await page.goto(server.url + 'index.html?seed=42');
+  await waitForFrames(page);
+  await waitForGameTime(page, startButtonReadyMs);
+  await beforeStart();
+  const start = await centreOf(page, startPath);
+  assert.ok(await inView(page, start), `the start button at ${JSON.stringify(start)} is off-screen`);
+  await page.touchscreen.tap(start.x, start.y);
+  await waitForScreens(page, ['videoScreen']);
+  let at = await gameTime(page);
+  await waitForGameTime(page, at + 600);
+  const play = await centreOf(page, playPath);
+  await page.touchscreen.tap(play.x, play.y);
+  await waitForGameTime(page, at + 1200);
+  // The film's closing area, away from its middle.
+  const { canvas, page: placed } = await stats(page);
+  await page.touchscreen.tap(placed.x + 200 * canvas.scale * placed.fit,
+    placed.y + 200 * canvas.scale * placed.fit);
+  await waitForScreens(page, ['chooseAnimalScreen']);
+  at = await gameTime(page);
+  await waitForGameTime(page, at + 1500);
+  const field = await centreOf(page, nickFieldPath);
+  await page.touchscreen.tap(field.x, field.y);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
+}
+
+// OK, then the hippo, then the map; the name is what the game stored.
+async function touchToMap(page) {
+  const ok = await centreOf(page, nickButtonPath);
+  await page.touchscreen.tap(ok.x, ok.y);
+  // The keyboard goes with the panel.
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
+  await waitForGameTime(page, (await gameTime(page)) + 1500);
+  const hippo = await centreOf(page, hippoPath);
+  await page.touchscreen.tap(hippo.x, hippo.y);
+  await waitForScreens(page, ['map']);
+  return (await model(page)).stores.PomvaleNew11.nickName;
+}
+
+async function entryValue(page) {
+  return page.evaluate(() => document.getElementById('pomvale-text-entry').value);
+}
+
+describe('scenarios in the page as on the desktop', () => {
+  test('a kill ends the page with only what was flushed kept, as a killed process', async () => {
+    const killing = {
+      seed: 5,
+      steps: [{ wait: 2000 }, { click: [800, 451] }, { dump: 'before' }, { kill: true }, { dump: 'never' }],
+    };
+    const after = { seed: 5, steps: [{ dump: 'after' }] };
+    const folder = join(work, 'killed-data');
+    const killingFile = join(work, 'killing.json');
+    const afterFile = join(work, 'after.json');
+    writeFileSync(killingFile, JSON.stringify(killing));
+    writeFileSync(afterFile, JSON.stringify(after));
+    let killedOutput = '';
+    try {
+      desktopRun(['--data-dir', folder, '--script', killingFile]);
+      assert.fail('the desktop run was not killed');
+    } catch (e) {
+      assert.equal(e.signal, 'SIGKILL');
+      killedOutput = e.stdout;
+    }
+    const afterOutput = desktopRun(['--data-dir', folder, '--script', afterFile]);
+
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'host.html');
+    let frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    const killed = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'k' }), killing);
+    assert.deepEqual(killed, { status: 137, error: '', output: killedOutput });
+    // The page goes as the process did, and comes back to what was saved.
+    await frame.waitForNavigation();
+    frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    const next = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'k' }), after);
+    assert.deepEqual(next, { status: 0, error: '', output: afterOutput });
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test("the desktop's opening scenario plays to the same dumps, saves and all", async () => {
+    // Taken as it is from the end-to-end test of the desktop binary.
+    const script = readFileSync(join(repo, 'tests/e2e/opening.sh'), 'utf8');
+    const opening = script.match(/<<'JSON'\n([\s\S]*?)\nJSON\n/)[1];
+    const file = join(work, 'opening.json');
+    writeFileSync(file, opening);
+    const folder = join(work, 'opening-data');
+    // Then a run that only looks: it starts from what the first one saved.
+    const look = JSON.stringify({ steps: [{ dump: 'again' }] });
+    const lookFile = join(work, 'look.json');
+    writeFileSync(lookFile, look);
+    const expected = [
+      [opening, desktopRun(['--data-dir', folder, '--script', file])],
+      [look, desktopRun(['--data-dir', folder, '--script', lookFile])],
+    ];
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'host.html');
+    const frame = await (await page.$('#game')).contentFrame();
+    await frame.waitForFunction(() => window.pomvale, { timeout: 30000 });
+    for (const [scenario, output] of expected) {
+      const run = await frame.evaluate((s) => window.pomvale.scenario(s, { dataDir: 'opening' }), scenario);
+      assert.deepEqual(run, { status: 0, error: '', output });
+    }
+    assert.match(expected[1][1], /"nickName":"Léa"/);
+    await page.browserContext().close();
+  });
+
+  test('the live page finds a node by its name path', async () => {
+    const page = await openGame({ width: 1280, height: 800 });
+    const box = await page.evaluate(() => window.pomvale.locate('pomvale.mainCont'));
+    // The design canvas, letterboxed at 0.8 below a bar of 40 (its content
+    // may reach past the canvas' edges).
+    assert.deepEqual([box.x, box.y], [0, 40]);
+    assert.ok(box.width >= 1280 && box.height >= 720.8, JSON.stringify(box));
+    assert.equal(await page.evaluate(() => window.pomvale.locate('pomvale.nothing')), null);
+    await page.browserContext().close();
+  });
+});
+
+describe('phones, tablets and windows that change', () => {
+  test('a first start by touch alone gets past the nickname, typed or pasted', async () => {
+    const typed = async () => {
+      // Landscape, then turned upright before the start: the start button
+      // stays in view and takes the tap.
+      const page = await newPage(phone);
+      await touchToNickname(page, async () => {
+        await page.setViewport(upright);
+        await page.waitForFunction((w) => window.innerWidth === w, {}, upright.width);
+      });
+      // An on-screen keyboard's input method: "Lé" composed, then committed;
+      // nothing reaches the game until it is.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', { text: 'L', selectionStart: 1, selectionEnd: 1 });
+      await cdp.send('Input.imeSetComposition', { text: 'Lé', selectionStart: 2, selectionEnd: 2 });
+      await cdp.send('Input.insertText', { text: 'Lé' });
+      await page.keyboard.sendCharacter('a');
+      assert.equal(await entryValue(page), 'Léa');
+      // The rotate hint shows while upright, and not once turned back.
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'block');
+      await page.setViewport(phone);
+      await page.waitForFunction((w) => window.innerWidth === w, {}, phone.width);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'none');
+      const name = await touchToMap(page);
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+      return name;
+    };
+    const pasted = async () => {
+      const page = await newPage(upright);
+      await page.browserContext().overridePermissions(server.url.slice(0, -1),
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await touchToNickname(page);
+      // Longer than the field takes: the game keeps its first 12 letters,
+      // and the page's input shows what the game kept.
+      await page.evaluate(() => navigator.clipboard.writeText('Léa la lionne du zoo'));
+      await page.keyboard.press('KeyV', { commands: ['Paste'] });
+      assert.equal(await entryValue(page), 'Léa la lionn');
+      const name = await touchToMap(page);
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+      return name;
+    };
+    // One after the other: a page not in front gets no animation frames.
+    assert.equal(await typed(), 'Léa');
+    assert.equal(await pasted(), 'Léa la lionn');
+  });
+
+  test('a resized window refits the game, and presses land where they are drawn', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    const before = await stats(page);
+    // Narrower than the game: the whole window, smaller, centred on black.
+    await page.setViewport({ width: 700, height: 900 });
+    await page.waitForFunction(async () => (await window.pomvale.stats()).page.fit < 1, { polling: 50 });
+    const after = await stats(page);
+    // The game's own numbers stay as read at start.
+    assert.deepEqual(after.canvas, before.canvas);
+    assert.equal(after.window.width, 1280);
+    assert.ok(Math.abs(after.page.fit - 700 / 1280) < 1e-9, `fit ${after.page.fit}`);
+    assert.equal(after.page.x, 0);
+    assert.equal(after.page.y, Math.round((900 - 800 * after.page.fit) / 2));
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(box, [0, after.page.y, 700, 800 * after.page.fit]);
+    const start = await centreOf(page, startPath);
+    assert.ok(await inView(page, start));
+    await page.mouse.click(start.x, start.y);
+    await waitForScreens(page, ['videoScreen']);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
+describe('hidden tabs and lost pictures', () => {
+  test('a hidden tab suspends the sound and the game, which go on together on return', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    await page.mouse.click(...Object.values(await centreOf(page, startPath)));
+    await waitForScreens(page, ['videoScreen']);
+    await page.waitForFunction(async () => (await window.pomvale.stats()).audioRunning, { polling: 50 });
+    // Another tab in front hides this one.
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    await page.waitForFunction(async () => !(await window.pomvale.stats()).audioRunning, { polling: 50 });
+    const hiddenAt = await gameTime(page);
+    await new Promise((done) => setTimeout(done, 1500));
+    // The game's clock stood still (no frames while hidden).
+    assert.ok((await gameTime(page)) - hiddenAt <= 250, 'the game ran on in a hidden tab');
+    await other.close();
+    await page.bringToFront();
+    await page.waitForFunction(async () => (await window.pomvale.stats()).audioRunning, { polling: 50 });
+    await waitForGameTime(page, hiddenAt + 500);
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+
+  test('a lost WebGL context is told after a while and redrawn whole once given back', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, 3000);
+    const sky = [[640, 100], [100, 400], [1200, 700]];
+    const drawn = async () =>
+      (await measurePictures([await page.screenshot()], rgbAt, sky)).every((rgb) => rgb.some((v) => v > 40));
+    assert.ok(await drawn());
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(async () => (await window.pomvale.stats()).contextLost, { polling: 50 });
+    await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 6000 });
+    assert.match(await page.evaluate(() => document.getElementById('message').textContent), /Recharge la page/);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction(async () => (await window.pomvale.stats()).contextsRestored === 1, { polling: 50 });
+    assert.equal(await page.evaluate(() => document.getElementById('message').hidden), true);
+    await waitForGameTime(page, (await gameTime(page)) + 1000);
+    assert.ok(await drawn(), 'the picture did not come back');
+    await page.browserContext().close();
+  });
+});
+
+// Bytes over the wire (gzipped where the server has twins) and time from the
+// page's request to the game's first frame, on an emulated link.
+async function loadOver(megabitsPerSecond) {
+  const page = await newPage({ width: 1280, height: 800 });
+  await page.emulateNetworkConditions({
+    download: (megabitsPerSecond * 1e6) / 8,
+    upload: (megabitsPerSecond * 1e6) / 8,
+    latency: 40,
+  });
+  // The bar as the page shows it, every 50 ms from the first paint until it goes.
+  await page.evaluateOnNewDocument(() => {
+    window.barSeen = [];
+    const look = setInterval(() => {
+      const bar = document.getElementById('loading');
+      if (!bar) return;
+      if (bar.hidden) {
+        clearInterval(look);
+        return;
+      }
+      window.barSeen.push(parseFloat(document.getElementById('loading-fill').style.width) || 0);
+    }, 50);
+  });
+  await page.goto(server.url + 'index.html', { waitUntil: 'domcontentloaded' });
+  await waitForFrames(page, 1);
+  const { firstFrameAtMs } = await stats(page);
+  const wire = await page.evaluate((until) => {
+    const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+    return entries.filter((e) => e.responseEnd <= until).reduce((sum, e) => sum + e.transferSize, 0);
+  }, firstFrameAtMs);
+  const bar = await page.evaluate(() => window.barSeen);
+  assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+  await page.browserContext().close();
+  return { firstFrameAtMs: Math.round(firstFrameAtMs), bytesToFirstFrame: wire, bar };
+}
+
+describe('loading', () => {
+  test('a bar shows the bytes coming in, and the first frame comes soon on slow links', async () => {
+    for (const mbps of [9, 1.6]) {
+      const { firstFrameAtMs, bytesToFirstFrame, bar } = await loadOver(mbps);
+      figures[`${mbps} Mbit/s`] = { firstFrameAtMs, bytesToFirstFrame };
+      const widths = bar;
+      assert.ok(widths.length > 3, `the bar was up for too short a time: ${widths}`);
+      assert.ok(widths.some((w) => w > 0 && w < 100), `the bar never moved: ${widths}`);
+      assert.ok(widths.every((w, i) => i === 0 || w >= widths[i - 1]), 'the bar went back');
+      assert.ok(bytesToFirstFrame < 1.5e6, `${bytesToFirstFrame} bytes before the first frame`);
+    }
+  });
+
+  test('a failed download of the data says so in French', async () => {
+    server.refuse = (path) => path.endsWith('.data');
+    try {
+      const page = await newPage({ width: 1280, height: 800 });
+      await page.goto(server.url + 'index.html');
+      await page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
+      assert.equal(await page.evaluate(() => document.getElementById('message').textContent),
+        'Le jeu ne peut pas se charger.');
+      assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+      await page.browserContext().close();
+    } finally {
+      server.refuse = null;
+    }
+  });
+
+  test('with storage refused the game plays on', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() {
+          throw new DOMException('The storage is off', 'SecurityError');
+        },
+      });
+    });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, startButtonReadyMs);
+    await page.mouse.click(...Object.values(await centreOf(page, startPath)));
+    await waitForScreens(page, ['videoScreen']);
+    // Said on the console, and nothing else went wrong.
+    assert.ok(page.errors.length > 0 && page.errors.every((e) => /localStorage/.test(e)), page.errors.join('\n'));
+    await page.browserContext().close();
+  });
+});
+
+describe('installable and offline', () => {
+  test('the second start needs no network, and the page can go on a home screen', async () => {
+    const page = await openGame({ width: 1280, height: 800 });
+    // Every file kept by the service worker once the title is up.
+    await page.waitForFunction(
+      async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return Boolean(registration && registration.active);
+      },
+      { timeout: 30000, polling: 100 },
+    );
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      const json = await response.json();
+      const icons = await Promise.all(json.icons.map((icon) => fetch(icon.src).then((r) => r.ok)));
+      return { json, icons };
+    });
+    assert.equal(manifest.json.short_name, 'Pomvale');
+    assert.deepEqual(manifest.icons, manifest.json.icons.map(() => true));
+
+    // No network for the page, and a server that fails whatever reaches it.
+    const asked = [];
+    server.refuse = (path) => asked.push(path) > 0;
+    try {
+      await page.setOfflineMode(true);
+      await page.reload();
+      await waitForFrames(page);
+      await waitForScreens(page, ['firstScreen']);
+    } finally {
+      server.refuse = null;
+    }
+    // Only the page itself is asked for first, in case a new build is out.
+    assert.ok(asked.every((path) => /(\/|\.html)$/.test(path)), asked.join(' '));
+    assert.deepEqual(page.errors.filter((e) => !/503|ERR_INTERNET_DISCONNECTED/.test(e)), []);
+    await page.browserContext().close();
+  });
+});
+
 describe('figures', () => {
   test('sizes and frame times of the build', async () => {
-    for (const name of ['pomvale.wasm', 'pomvale.js', 'pomvale.data']) {
+    const files = JSON.parse(readFileSync(join(webDir, 'files.json'), 'utf8'));
+    for (const [key, { name }] of Object.entries(files)) {
       const bytes = readFileSync(join(webDir, name));
-      figures[name] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+      figures[key] = { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
     }
     const page = await openGame({ width: 1280, height: 800 });
     await waitForGameTime(page, 3000);

@@ -1,5 +1,7 @@
 // A static file server for the web build on 127.0.0.1, on a port the system
-// picks. Only files below `root` are served.
+// picks. Only files below `root` are served; a file's gzipped twin (NAME.gz)
+// goes out instead, as it is, to a browser that takes gzip, as servers that
+// serve pre-compressed files do. `served` counts the bytes sent per path.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -12,10 +14,14 @@ const types = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.json': 'application/json',
+  '.mp4': 'video/mp4',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export async function startServer(root) {
   const base = normalize(root + sep);
+  // `refuse(path)`, when set, makes the server fail those requests (503).
+  const served = { bytes: {}, refuse: null };
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const file = normalize(join(base, path.endsWith('/') ? path + 'index.html' : path));
@@ -23,26 +29,39 @@ export async function startServer(root) {
       response.writeHead(403).end();
       return;
     }
+    if (served.refuse && served.refuse(path)) {
+      response.writeHead(503).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    };
+    let body;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
-      response.end(body);
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = await readFile(file + '.gz').catch(() => null);
+        if (body) headers['Content-Encoding'] = 'gzip';
+      }
+      body = body || (await readFile(file));
     } catch {
       response.writeHead(404).end();
+      return;
     }
+    response.writeHead(200, headers);
+    response.end(body);
+    served.bytes[path] = (served.bytes[path] || 0) + body.length;
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);
   });
   const { port } = server.address();
-  return {
+  Object.assign(served, {
     url: `http://127.0.0.1:${port}/`,
     close: () => new Promise((resolve) => server.close(resolve)),
-  };
+  });
+  return served;
 }
 
 // `node tests/web/server.mjs [DIR]` serves a folder (build/web by default) until stopped.

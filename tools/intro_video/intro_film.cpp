@@ -55,12 +55,39 @@ void IntroFilm::popIn(const std::shared_ptr<engine::Node>& node, double atSecond
                {.time = 0.8, .delay = atSeconds, .transition = engine::Ease::OutElastic});
 }
 
+void IntroFilm::hop(const std::shared_ptr<engine::Node>& node, double height, double seconds,
+                    double atSeconds) {
+  const double ground = node->y;
+  std::weak_ptr<engine::Node> weak = node;
+  tweens().add(node, {{"y", ground - height}, {"rotation", 4}},
+               {.time = seconds / 2,
+                .delay = atSeconds,
+                .transition = engine::Ease::OutQuad,
+                .onComplete = [weak, ground, height, seconds] {
+                  auto n = weak.lock();
+                  if (!n) return;
+                  tweens().add(n, {{"y", ground}, {"rotation", -4}},
+                               {.time = seconds / 2,
+                                .transition = engine::Ease::InQuad,
+                                .onComplete = [weak, height, seconds] {
+                                  if (auto again = weak.lock()) hop(again, height, seconds, 0);
+                                }});
+                }});
+}
+
 void IntroFilm::build() {
+  // The camera: the landscape and its guests, drifting slowly in and to the
+  // right all film long, so no moment is a still.
+  auto world = std::make_shared<engine::Node>();
+  addChild(world);
+  tweens().add(world, {{"scaleX", 1.08}, {"scaleY", 1.08}, {"x", -60}, {"y", -70}},
+               {.time = kSeconds, .transition = engine::Ease::InOutQuad});
+
   // Dawn: the sky starts dark and brightens as the sun comes up.
   auto sky = std::make_shared<engine::Shape>();
   sky->graphics().beginFill(0x8fd3f4);
   sky->graphics().drawRect(0, 0, kWidth, kHeight);
-  addChild(sky);
+  world->addChild(sky);
   auto dawn = std::make_shared<double>(-150);
   sky->colorTransform = engine::ColorTransform::offsets(*dawn, *dawn, *dawn * 0.4);
   tweens().add(dawn, {{engine::TweenValue(dawn.get()), 0}},
@@ -75,7 +102,7 @@ void IntroFilm::build() {
   sun->filters = {engine::GlowFilter{0xfff2a8, 0.9, 60, 60, 2, 2}};
   sun->x = 1030;
   sun->y = 820;
-  addChild(sun);
+  world->addChild(sun);
   tweens().add(sun, {{"y", 250}}, {.time = 3.5, .transition = engine::Ease::OutCubic});
 
   for (int i = 0; i < 3; ++i) {
@@ -89,7 +116,7 @@ void IntroFilm::build() {
     g.drawEllipse(-90, -30, 180, 70);
     cloud->x = -200.0 - i * 380;
     cloud->y = 120.0 + i * 70;
-    addChild(cloud);
+    world->addChild(cloud);
     tweens().add(cloud, {{"x", kWidth + 200 - i * 380}},
                  {.time = kSeconds, .transition = engine::Ease::Linear});
   }
@@ -117,7 +144,7 @@ void IntroFilm::build() {
       layer = hill(h.colour, h.top, h.bulge);
     }
     layer->y = 500;
-    addChild(layer);
+    world->addChild(layer);
     tweens().add(layer, {{"y", 0}},
                  {.time = 1.2, .delay = h.delay, .transition = engine::Ease::OutCubic});
   }
@@ -126,17 +153,19 @@ void IntroFilm::build() {
   const struct {
     const char* symbol;
     double x, scale;
-  } guests[] = {{"figure_giraffe", 110, 0.4}, {"figure_lama", 290, 0.46},
-                {"figure_hippo", 510, 0.5},   {"figure_lion", 740, 0.46},
-                {"figure_lemur", 935, 0.52},  {"figure_gazelle", 1105, 0.4}};
+    double hopHeight, hopSeconds;  // each its own bounce, so they never hop in step
+  } guests[] = {{"figure_giraffe", 110, 0.4, 18, 1.3}, {"figure_lama", 290, 0.46, 34, 0.9},
+                {"figure_hippo", 510, 0.5, 22, 1.1},   {"figure_lion", 740, 0.46, 30, 0.8},
+                {"figure_lemur", 935, 0.52, 46, 0.7},  {"figure_gazelle", 1105, 0.4, 40, 1.0}};
   double at = 3.0;
   for (const auto& g : guests) {
     if (!art_.has(g.symbol)) continue;
     auto guest = art_.createClip(g.symbol);
     guest->x = g.x;
     guest->y = 880;
-    addChild(guest);
+    world->addChild(guest);
     popIn(guest, at, g.scale);
+    hop(guest, g.hopHeight, g.hopSeconds, at + 0.8);  // once it has popped up
     at += 0.35;
   }
 

@@ -13,8 +13,9 @@
 namespace intro {
 
 // The opening of the zoo, as a scene that plays by itself on the clock: dawn
-// over the hills, the sun rising, the animals popping up to say hello, and
-// the game's name bouncing in. Composed on a 4:3 stage (1200 x 900), the
+// over the hills, the sun rising, the animals popping up to say hello and
+// hopping about, and the game's name bouncing in, while the camera drifts
+// slowly in. Composed on a 4:3 stage (1200 x 900), the
 // shape the game shows the video in.
 class IntroFilm : public engine::Node {
  public:
@@ -31,6 +32,9 @@ class IntroFilm : public engine::Node {
   std::shared_ptr<engine::TextField> words(const std::string& text, double size,
                                            std::uint32_t colour);
   void popIn(const std::shared_ptr<engine::Node>& node, double atSeconds, double toScale);
+  // Hops up and down (leaning a little) from `atSeconds` until the film ends.
+  static void hop(const std::shared_ptr<engine::Node>& node, double height, double seconds,
+                  double atSeconds);
 
   const engine::AssetLibrary& art_;
   std::vector<engine::Subscription> subs_;

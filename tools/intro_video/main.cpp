@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
       "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s " + std::to_string(kVideoWidth) +
       "x" + std::to_string(kVideoHeight) + " -r " + std::to_string(kFps) + " -i - -i " +
       quoted(music) +
-      " -map 0:v -map 1:a -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -c:a aac -b:a 96k"
+      // Flat colours and dark outlines: the animation tuning keeps the edges
+      // crisp, and the rate cap keeps the film within its size however much moves.
+      " -map 0:v -map 1:a -c:v libx264 -preset slower -tune animation -crf 18"
+      " -maxrate 430k -bufsize 860k -pix_fmt yuv420p -c:a aac -b:a 96k"
       " -af volume=0.6 -shortest -movflags +faststart " +
       quoted(out);
   std::unique_ptr<FILE, PipeCloser> ffmpeg(popen(command.c_str(), "w"));

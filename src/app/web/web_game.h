@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <emscripten/html5.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/runtime.h"
@@ -50,13 +52,21 @@ class WebGame {
   // Frames drawn, when the first one was and when the art of the screen was
   // all there, what a frame costs, the window and the game's place in it.
   nlohmann::json stats();
+  // Where the node at a name path (as scenarios name nodes) is in the page,
+  // {x, y, width, height} in CSS pixels; null when there is none.
+  nlohmann::json locate(const std::string& path);
 
  private:
   void frame(double elapsedMs);
+  static EM_BOOL onContextLost(int, const void*, void* self);
+  static EM_BOOL onContextRestored(int, const void*, void* self);
 
   platform::web::WebCanvas canvas_;
   Runtime runtime_;
-  engine::Renderer renderer_;
+  // Rebuilt when the browser gives back a lost WebGL context: the textures
+  // and atlas pages it held went with the old one. None while it is lost.
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::uint64_t contextsRestored_ = 0;
   std::shared_ptr<game::Pomvale> entry_;
   platform::web::WebInput input_;
   std::uint64_t frames_ = 0;

@@ -15,6 +15,9 @@
 namespace {
 
 std::unique_ptr<app::web::WebGame> live;
+// A scenario's kill left its world behind, as a killed process leaves its
+// files: nothing more may play in this page.
+bool killed = false;
 std::string answer;
 
 const char* reply(const nlohmann::json& value) {
@@ -45,6 +48,10 @@ extern "C" {
 // game in a host page starts because its host asked. 0 when it runs (or
 // already ran), 1 when it cannot start (the reason is on the console).
 EMSCRIPTEN_KEEPALIVE int pomvale_run(const char* options) {
+  if (killed) {
+    std::cerr << "pomvale: a kill step ended this page's game; reload the page\n";
+    return 1;
+  }
   try {
     if (!live) {
       const auto page = pageOptions(options);
@@ -63,17 +70,26 @@ EMSCRIPTEN_KEEPALIVE int pomvale_started() {
   return live && live->started() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* pomvale_scenario(const char* text) {
+// Plays a scenario with its options (see scenario_page.h), both as JSON.
+EMSCRIPTEN_KEEPALIVE const char* pomvale_scenario(const char* text, const char* optionsText) {
+  auto refuse = [](const std::string& error) {
+    return reply({{"status", 2}, {"error", error}, {"output", ""}});
+  };
   if (live)
-    return reply({{"status", 2},
-                  {"error",
-                   "the game is running in this page; scenarios play in a page whose game has not "
-                   "started (host.html before its start button)"},
-                  {"output", ""}});
+    return refuse(
+        "the game is running in this page; scenarios play in a page whose game has not started "
+        "(host.html before its start button)");
+  if (killed) return refuse("a kill step ended this page's game; reload the page");
   try {
-    return reply(app::web::runScenarioInPage(text));
+    app::web::ScenarioOptions options;
+    std::string error;
+    if (!app::web::parseScenarioOptions(optionsText ? optionsText : "", options, error))
+      return refuse(error);
+    const auto result = app::web::runScenarioInPage(text ? text : "", options);
+    killed = result.value("status", 0) == 137;
+    return reply(result);
   } catch (const std::exception& e) {
-    return reply({{"status", 2}, {"error", e.what()}, {"output", ""}});
+    return refuse(e.what());
   }
 }
 
@@ -84,6 +100,11 @@ EMSCRIPTEN_KEEPALIVE const char* pomvale_model() {
 
 EMSCRIPTEN_KEEPALIVE const char* pomvale_stats() {
   return reply(live ? live->stats() : nlohmann::json());
+}
+
+// The live game's node at a name path, placed in the page (null: none, or before run).
+EMSCRIPTEN_KEEPALIVE const char* pomvale_locate(const char* path) {
+  return reply(live ? live->locate(path ? path : "") : nlohmann::json());
 }
 
 }  // extern "C"

@@ -114,7 +114,10 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
     e.pending = true;
     std::weak_ptr<ArtCache> self = weak_from_this();
     rasterizer_->submit(std::move(req), [self, key](std::shared_ptr<PixelBuffer> pixels) {
-      if (auto cache = self.lock()) cache->store(key, std::move(pixels));
+      if (auto cache = self.lock()) {
+        cache->store(key, std::move(pixels));
+        cache->countArrival();
+      }
     });
   }
   auto it = entries_.find(key);

@@ -51,6 +51,10 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   void prefetch(const std::shared_ptr<const ArtPiece>& piece, double scale);
   void poll();
   std::size_t pending() const;
+  // How many drawings asked for earlier have come in (through poll()), and
+  // the count's step for drawings the cache hands out but does not keep.
+  std::uint64_t arrivals() const { return arrivals_; }
+  void countArrival() { ++arrivals_; }
 
   // Exactly `width` x `height` pixels of `area` of the piece, not cached
   // (bitmaps are made once by the library and copied).
@@ -85,6 +89,7 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   std::size_t budget_ = std::size_t{256} << 20;
   std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
+  std::uint64_t arrivals_ = 0;
   Stats stats_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/assets/art_nodes.h"
 #include "engine/assets/art_rasterizer.h"
+#include "engine/core/subscription.h"
 #include "engine/display/clip.h"
 #include "engine/display/pixel_buffer.h"
 
@@ -90,6 +92,10 @@ class AssetLibrary {
   // Collects finished rasters (call once per frame).
   void poll() const;
   std::size_t pendingRasters() const;
+  // Calls `handler` after each poll() that brought in art asked for before it
+  // could be drawn (where art is drawn later, as the browser does), so whoever
+  // copied art into a pixel buffer meanwhile can copy it again.
+  [[nodiscard]] Subscription onArtArrived(std::function<void()> handler) const;
 
   struct Impl;
 

@@ -49,6 +49,11 @@ class Node : public std::enable_shared_from_this<Node> {
   bool visible = true;
   ColorTransform colorTransform;
   FilterList filters;
+  // While its alpha is below 1, the node and its children are drawn into one
+  // picture first and that picture faded, as one layer: overlapping children
+  // do not show through each other. For whole screens that fade; it costs an
+  // offscreen picture only while the node is see-through.
+  bool fadeAsOne = false;
   // Whether this node, and its children, take the pointer.
   bool mouseEnabled = true;
   bool mouseChildren = true;

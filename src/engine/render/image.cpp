@@ -54,30 +54,4 @@ IRect visibleBounds(const Image& image) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-IRect largestOpaqueRect(const Image& image) {
-  // Largest rectangle in a histogram, row by row: heights count the opaque
-  // pixels straight above each column.
-  IRect best;
-  if (image.empty()) return best;
-  const int w = image.width;
-  std::vector<int> height(static_cast<std::size_t>(w) + 1, 0);
-  std::vector<int> stack;
-  stack.reserve(static_cast<std::size_t>(w) + 1);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < w; ++x) height[x] = image.alphaAt(x, y) == 255 ? height[x] + 1 : 0;
-    stack.clear();
-    for (int x = 0; x <= w; ++x) {
-      while (!stack.empty() && height[stack.back()] >= height[x]) {
-        const int h = height[stack.back()];
-        stack.pop_back();
-        const int left = stack.empty() ? 0 : stack.back() + 1;
-        const long long area = static_cast<long long>(h) * (x - left);
-        if (area > best.area()) best = {left, y - h + 1, x - left, h};
-      }
-      stack.push_back(x);
-    }
-  }
-  return best;
-}
-
 }  // namespace engine::render

@@ -35,11 +35,8 @@ void unpremultiply(const std::uint8_t* rgba, std::size_t count, bool transparent
 // The pixels of a buffer as a texture image.
 Image imageFromBuffer(const PixelBuffer& buffer);
 
-// Where an image shows anything (alpha above zero), and the largest rectangle
-// all of whose pixels are fully opaque; either may be empty. The renderer
-// skips the clear margins art is drawn with, and draws the solid middle
-// without blending.
+// Where an image shows anything (alpha above zero); maybe empty. The
+// renderer skips the clear margins art is drawn with.
 IRect visibleBounds(const Image& image);
-IRect largestOpaqueRect(const Image& image);
 
 }  // namespace engine::render

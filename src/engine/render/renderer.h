@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/display/pixel_buffer.h"
@@ -59,6 +60,9 @@ class Renderer {
   void render(Stage& stage, int framebufferWidth, int framebufferHeight, const Viewport& stageArea);
   // Colour behind everything on the stage (0xRRGGBB).
   void setBackground(std::uint32_t rgb);
+  // Only this area of the stage (stage units) is drawn, the rest of the
+  // framebuffer left black, as outside `stageArea`; none: the whole stage.
+  void setStageClip(std::optional<Rect> area);
   RenderStats stats() const;
 
   // Draws `node` (ignoring its own transform, colour and visibility, as

@@ -4,20 +4,17 @@
 namespace engine::render::shaders {
 
 // Positions arrive in clip space with their own w, so pictures on turned
-// cards are textured with perspective. The third value is the quad's place
-// in painting order: later quads lie nearer, so solid pictures drawn first,
-// front to back, hide what they cover from everything painted before them.
+// cards are textured with perspective.
 inline constexpr const char* kQuadVertex = R"(#version 300 es
-layout(location = 0) in vec4 aPos;  // x, y, order, w
+layout(location = 0) in vec3 aPos;  // x, y, w
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aMult;
 layout(location = 3) in vec4 aOffs;
-uniform vec2 uDepth;  // depth of order 0, step per order
 out highp vec2 vUv;
 out mediump vec4 vMult;
 out mediump vec4 vOffs;
 void main() {
-  gl_Position = vec4(aPos.xy, (uDepth.x - aPos.z * uDepth.y) * aPos.w, aPos.w);
+  gl_Position = vec4(aPos.xy, 0.0, aPos.z);
   vUv = aUv;
   vMult = aMult;
   vOffs = aOffs;

@@ -84,9 +84,9 @@ WindowSize initialSize(const WindowOptions& o, double cw, double ch) {
 }  // namespace
 
 struct DesktopWindow::Impl {
-  Impl(const WindowOptions& o, engine::Stage& s, engine::Clock& c)
+  Impl(const WindowOptions& o, engine::Stage& s, FrameStep st)
       : stage(s),
-        clock(c),
+        step(std::move(st)),
         video(),
         window([&] {
           const WindowSize size = initialSize(o, s.stageWidth(), s.stageHeight());
@@ -109,7 +109,7 @@ struct DesktopWindow::Impl {
   }
 
   engine::Stage& stage;
-  engine::Clock& clock;
+  FrameStep step;
   SdlVideo video;
   GlWindow window;
   engine::Renderer renderer;
@@ -143,9 +143,8 @@ struct DesktopWindow::Impl {
   }
 };
 
-DesktopWindow::DesktopWindow(const WindowOptions& options, engine::Stage& stage,
-                             engine::Clock& clock)
-    : impl_(std::make_unique<Impl>(options, stage, clock)) {}
+DesktopWindow::DesktopWindow(const WindowOptions& options, engine::Stage& stage, FrameStep step)
+    : impl_(std::make_unique<Impl>(options, stage, std::move(step))) {}
 
 DesktopWindow::~DesktopWindow() = default;
 
@@ -234,8 +233,7 @@ bool DesktopWindow::pumpEvents() {
 bool DesktopWindow::frame(double elapsedMs) {
   Impl& m = *impl_;
   if (!pumpEvents()) return false;
-  m.clock.advance(std::clamp(elapsedMs, 0.0, kMaxStepMs));
-  beforeRender.emit();
+  if (m.step) m.step(std::clamp(elapsedMs, 0.0, kMaxStepMs));
   int dw = 0, dh = 0;
   m.window.drawableSize(dw, dh);
   if (dw <= 0 || dh <= 0) return !m.quit;  // minimised: nothing to draw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,15 +47,19 @@ class DesktopWindow {
   // stalled window does not make the game rush through minutes.
   static constexpr double kMaxStepMs = 250;
 
+  // What a frame does between its input and its picture: moves the game on
+  // by the time since the last frame (in ms, within kMaxStepMs).
+  using FrameStep = std::function<void(double elapsedMs)>;
+
   // Throws std::runtime_error when no window or context can be made.
-  DesktopWindow(const WindowOptions& options, engine::Stage& stage, engine::Clock& clock);
+  DesktopWindow(const WindowOptions& options, engine::Stage& stage, FrameStep step);
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
   // Frames until the window is closed or quit() is called: each one handles
-  // input, advances the clock by the real time since the last one, draws
-  // and waits for the display.
+  // input, steps the game by the real time since the last one, draws and
+  // waits for the display.
   void run();
   void quit();
   bool quitting() const;
@@ -73,8 +78,6 @@ class DesktopWindow {
 
   // True when the window gains the keyboard focus, false when it loses it.
   engine::Signal<bool> focusChanged;
-  // After the clock has advanced, just before the frame is drawn.
-  engine::Signal<> beforeRender;
 
  private:
   struct Impl;

@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace platform {

@@ -18,6 +18,15 @@ mergeInto(LibraryManager.library, {
     HEAPF64[ratioPtr >> 3] = window.devicePixelRatio || 1;
   },
 
+  // A phone or tablet (touch only, no mouse) held upright: the game is played
+  // turned, so the window it starts with is the one it gets once turned.
+  pomvale_upright_touch_screen: function() {
+    var media = window.matchMedia;
+    if (!media) return 0;
+    return media('(orientation: portrait)').matches && media('(pointer: coarse)').matches &&
+        !media('(any-pointer: fine)').matches ? 1 : 0;
+  },
+
   // Puts the canvas at (x, y) with a CSS size, over a drawing buffer of
   // pixelWidth x pixelHeight. False when the page has no such canvas.
   pomvale_place_canvas__sig: 'iidddddii',
@@ -194,7 +203,33 @@ mergeInto(LibraryManager.library, {
     // Captured on the window, so the context is awake before the game hears
     // the same press and plays its click.
     gestures.forEach(function(type) { window.addEventListener(type, unlock, true); });
+    pomvaleWatchHiding();
     return pomvaleAudio.context;
+  },
+
+  // A hidden tab stops the game's clock (no animation frames); the sound and
+  // the film stop with it, and go on from the same place when it shows again.
+  $pomvaleWatchHiding__deps: ['$pomvaleAudio', '$pomvaleVideo'],
+  $pomvaleWatchHiding: function() {
+    if (pomvaleAudio.watchingHiding) return;
+    pomvaleAudio.watchingHiding = true;
+    document.addEventListener('visibilitychange', function() {
+      var hidden = document.visibilityState === 'hidden';
+      var context = pomvaleAudio.context;
+      if (context && pomvaleAudio.unlocked) {
+        (hidden ? context.suspend() : context.resume()).catch(function() {});
+      }
+      Object.keys(pomvaleVideo.elements).forEach(function(id) {
+        var entry = pomvaleVideo.elements[id];
+        if (hidden && !entry.video.paused) {
+          entry.video.pause();
+          entry.pausedByHiding = true;
+        } else if (!hidden && entry.pausedByHiding) {
+          entry.pausedByHiding = false;
+          entry.video.play().catch(function() {});
+        }
+      });
+    });
   },
 
   // Decodes a sound file of the page's files once, for every later play.
@@ -217,6 +252,13 @@ mergeInto(LibraryManager.library, {
               delete pomvaleAudio.buffers[symbol];
               console.warn('pomvale: the sound ' + symbol + ' cannot be decoded: ' + e);
             });
+  },
+
+  // Whether the audio context is playing now (not waiting for a gesture, not
+  // suspended for a hidden tab).
+  pomvale_audio_running__deps: ['$pomvaleAudio'],
+  pomvale_audio_running: function() {
+    return pomvaleAudio.context && pomvaleAudio.context.state === 'running' ? 1 : 0;
   },
 
   pomvale_audio_audible__deps: ['$pomvaleAudio'],
@@ -272,8 +314,9 @@ mergeInto(LibraryManager.library, {
   $pomvaleVideo: {elements: {}, next: 1},
 
   // A video element playing a file of the page's files; 0 when it cannot be read.
-  pomvale_video_open__deps: ['$pomvaleVideo', '$FS'],
+  pomvale_video_open__deps: ['$pomvaleVideo', '$pomvaleWatchHiding', '$FS'],
   pomvale_video_open: function(pathPtr) {
+    pomvaleWatchHiding();
     var bytes;
     try {
       bytes = FS.readFile(UTF8ToString(pathPtr));
@@ -286,7 +329,7 @@ mergeInto(LibraryManager.library, {
     video.preload = 'auto';
     video.src = url;
     var id = pomvaleVideo.next++;
-    var entry = {video: video, url: url, started: false, shown: -1};
+    var entry = {video: video, url: url, started: false, shown: -1, pausedByHiding: false};
     video.onerror = function() {
       console.warn('pomvale: the browser cannot play the video');
     };
@@ -350,5 +393,121 @@ mergeInto(LibraryManager.library, {
     entry.video.currentTime = 0;
     entry.started = false;
     entry.shown = -1;
+  },
+
+  // --- text entry: a real input element over the game's focused field ---
+
+  // On-screen keyboards, input methods and paste only ever type into the
+  // page's own inputs. While a field of the game has the focus, an invisible
+  // input lies over it holding the same text and caret; what the player does
+  // to it (keys, composition, paste) is handed to the game, which keeps the
+  // last word (its length limit, its caret) and writes it back.
+  $pomvaleEntry: {input: null, composing: false, notify: null},
+
+  // Code points of the game to UTF-16 units of the input, and back.
+  $pomvaleEntryUnits: function(text, codePoints) {
+    var units = 0;
+    for (var i = 0; i < codePoints && units < text.length; ++i) {
+      var c = text.charCodeAt(units);
+      units += c >= 0xd800 && c < 0xdc00 ? 2 : 1;
+    }
+    return units;
+  },
+
+  pomvale_entry_open__deps: ['$pomvaleEntry'],
+  pomvale_entry_open: function(callback, user) {
+    if (pomvaleEntry.input) return;
+    var input = document.createElement('input');
+    input.id = 'pomvale-text-entry';
+    input.type = 'text';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.setAttribute('autocorrect', 'off');
+    input.setAttribute('autocapitalize', 'off');
+    input.setAttribute('enterkeyhint', 'done');
+    input.setAttribute('aria-hidden', 'true');
+    input.tabIndex = -1;
+    // Seen by the browser, not by the player: the game draws the field. 16px
+    // keeps phones from zooming in on it; presses go through to the canvas.
+    input.style.cssText = 'position:absolute;left:0;top:0;width:1px;height:1px;margin:0;' +
+        'padding:0;border:0;outline:none;background:transparent;color:transparent;' +
+        'caret-color:transparent;font-size:16px;opacity:0;pointer-events:none;display:none;' +
+        'z-index:1';
+    document.body.appendChild(input);
+    var changed = function() {
+      if (!pomvaleEntry.composing) {{{ makeDynCall('vi', 'callback') }}}(user);
+    };
+    input.addEventListener('compositionstart', function() { pomvaleEntry.composing = true; });
+    input.addEventListener('compositionend', function() {
+      pomvaleEntry.composing = false;
+      changed();
+    });
+    input.addEventListener('input', function(e) {
+      if (!e.isComposing) changed();
+    });
+    pomvaleEntry.input = input;
+  },
+
+  pomvale_entry_close__deps: ['$pomvaleEntry'],
+  pomvale_entry_close: function() {
+    var input = pomvaleEntry.input;
+    if (!input) return;
+    pomvaleEntry.input = null;
+    pomvaleEntry.composing = false;
+    input.blur();
+    input.remove();
+  },
+
+  // Puts the input over the field (page CSS pixels) with the game's text and
+  // selection (code points), and gives it the keyboard focus.
+  pomvale_entry_show__deps: ['$pomvaleEntry', '$pomvaleEntryUnits'],
+  pomvale_entry_show: function(x, y, width, height, textPtr, begin, end) {
+    var input = pomvaleEntry.input;
+    if (!input) return;
+    var style = input.style;
+    style.left = x + 'px';
+    style.top = y + 'px';
+    style.width = Math.max(1, width) + 'px';
+    style.height = Math.max(1, height) + 'px';
+    style.display = 'block';
+    // Never under an input method's feet: it owns the text until it is done.
+    if (!pomvaleEntry.composing) {
+      var text = UTF8ToString(textPtr);
+      if (input.value !== text) input.value = text;
+      var from = pomvaleEntryUnits(text, begin), to = pomvaleEntryUnits(text, end);
+      if (input.selectionStart !== from || input.selectionEnd !== to) {
+        try {
+          input.setSelectionRange(from, to);
+        } catch (e) {}
+      }
+    }
+    if (document.activeElement !== input) input.focus({preventScroll: true});
+  },
+
+  // The keyboard goes away with the focus.
+  pomvale_entry_hide__deps: ['$pomvaleEntry'],
+  pomvale_entry_hide: function() {
+    var input = pomvaleEntry.input;
+    if (!input || input.style.display === 'none') return;
+    pomvaleEntry.composing = false;
+    input.blur();
+    input.style.display = 'none';
+  },
+
+  pomvale_entry_shown__deps: ['$pomvaleEntry'],
+  pomvale_entry_shown: function() {
+    var input = pomvaleEntry.input;
+    return input && input.style.display !== 'none' && document.activeElement === input ? 1 : 0;
+  },
+
+  pomvale_entry_composing__deps: ['$pomvaleEntry'],
+  pomvale_entry_composing: function() {
+    return pomvaleEntry.composing ? 1 : 0;
+  },
+
+  // The input's text as the player left it (a new C string the caller frees).
+  pomvale_entry_value__deps: ['$pomvaleEntry', '$pomvaleNewString'],
+  pomvale_entry_value: function() {
+    return pomvaleNewString(pomvaleEntry.input ? pomvaleEntry.input.value : '');
   },
 });

@@ -8,6 +8,7 @@
 extern "C" {
 void pomvale_audio_load(const char* symbol, const char* path);
 int pomvale_audio_audible();
+int pomvale_audio_running();
 void pomvale_audio_play(int voice, const char* symbol, double startMs, double volume, int loops);
 void pomvale_audio_stop(int voice);
 void pomvale_audio_volume(int voice, double volume);
@@ -77,6 +78,10 @@ WebSoundService::~WebSoundService() {
 
 bool WebSoundService::audible() {
   return pomvale_audio_audible() != 0;
+}
+
+bool WebSoundService::running() {
+  return pomvale_audio_running() != 0;
 }
 
 std::shared_ptr<engine::SoundChannel> WebSoundService::start(const std::string& symbol,

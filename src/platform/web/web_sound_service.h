@@ -36,6 +36,8 @@ class WebSoundService : public engine::SoundService {
 
   // Whether the browser lets the page make sound yet.
   static bool audible();
+  // The page's audio context is playing now: unlocked, and the tab is shown.
+  static bool running();
 
  protected:
   std::shared_ptr<engine::SoundChannel> start(const std::string& symbol, double startMs,

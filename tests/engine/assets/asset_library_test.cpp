@@ -500,6 +500,43 @@ TEST_F(AssetLibraryTest, ArtFromAnAsynchronousRasteriserShowsOnALaterFrame) {
   EXPECT_EQ(rasterizer->requests.size(), made);
 }
 
+TEST_F(AssetLibraryTest, LateArtIsAnnouncedOnceByThePollAfterItCameIn) {
+  add(R"svg(<g id="Dot" data-symbol="Dot"><circle r="5" fill="#f00"/></g>
+         <g data-symbol="Tile" data-size="8 6"><rect width="8" height="6"/></g>)svg");
+  auto rasterizer = std::make_shared<test::RecordingRasterizer>(true);
+  library.setRasterizer(rasterizer);
+  int announced = 0;
+  auto sub = library.onArtArrived([&] { ++announced; });
+  library.poll();
+  EXPECT_EQ(announced, 0);  // nothing asked for, nothing came
+
+  // A bitmap handed out blank fills in when its drawing comes.
+  auto tile = library.createBitmapData("Tile");
+  EXPECT_EQ(tile->getPixel32(0, 0), 0u);
+  library.poll();
+  EXPECT_EQ(announced, 1);
+  EXPECT_NE(tile->getPixel32(0, 0), 0u);
+  library.poll();
+  EXPECT_EQ(announced, 1);
+
+  // Art a node collected on its own frame is still announced by the next poll.
+  auto dot = clip("Dot");
+  stage->addChild(dot);
+  auto art = std::dynamic_pointer_cast<ArtNode>(dot->childAt(0));
+  ASSERT_TRUE(art);
+  EXPECT_FALSE(art->rasterAt(1).pixels);
+  clock().advanceToNextFrame();
+  EXPECT_TRUE(art->rasterAt(1).pixels);
+  EXPECT_EQ(announced, 1);
+  library.poll();
+  EXPECT_EQ(announced, 2);
+
+  sub.reset();
+  library.createBitmapData("Tile");
+  library.poll();
+  EXPECT_EQ(announced, 2);
+}
+
 TEST_F(AssetLibraryTest, RastersNobodyUsedLatelyGoWhenOverBudget) {
   add(R"svg(<g data-symbol="Big"><rect width="100" height="100"/></g>
          <g data-symbol="Other"><rect width="100" height="100" fill="#f00"/></g>)svg");

@@ -40,11 +40,13 @@ const Driven kDriven[] = {
     {"StartBottTempMC", {}},
     {"videoPlayStartBottMc", {}},
     {"gameTimerMc", {"txt1", "txt2", "txt3", "points", "resetBott", "upBott"}},
+    {"resetAskPanelMc", {"noBott", "yesBott"}},
     {"test_mc_mc", {"txt"}},
 };
 
 const char* const kOwnFiles[] = {"screens/first_screen.svg", "screens/logo.svg",
-                                 "screens/buttons.svg", "ui/game_timer.svg", "ui/debug.svg"};
+                                 "screens/buttons.svg",      "ui/game_timer.svg",
+                                 "ui/reset_ask.svg",         "ui/debug.svg"};
 
 std::unique_ptr<engine::AssetLibrary> gArt;
 
@@ -185,6 +187,15 @@ TEST_F(ScreensArt, ButtonsAreBigAndTakeTheFingerAllOver) {
     EXPECT_FALSE(hits({c.x + b.right() + 10, c.y}, button.get()));
     stage->removeChild(button.get());
   }
+}
+
+TEST_F(ScreensArt, TheMusicSwitchShowsOffThenOn) {
+  EXPECT_TRUE(gArt->verify("musicSwitchMc", 2, {"off", "on"}, {}));
+  const auto speaker = clip("musicSwitchMc");
+  EXPECT_EQ(speaker->totalFrames(), 2);
+  const Rect b = box(speaker);
+  EXPECT_GE(b.width, 60);  // small, yet a finger finds it
+  EXPECT_LE(b.width, 90);
 }
 
 TEST_F(ScreensArt, ClockShowsItsNumbersAndHasTwoSmallButtons) {

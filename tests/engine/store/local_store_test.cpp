@@ -15,31 +15,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/memory_backend.h"
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
 
+using platform::sqliteBackendFactory;
+using platform::SqliteOptions;
+using platform::sqliteStoreFile;
+using platform::SqliteSync;
+
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pomvale-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 // Where saves go between two runs of the game, with the way writes really fail there.
 class SaveMedium {

@@ -31,32 +31,20 @@
 
 #include "engine/core/random.h"
 #include "engine/store/local_store.h"
-#include "engine/store/sqlite_backend.h"
 #include "engine/store/store_names.h"
+#include "platform/desktop/store/sqlite_backend.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
 
+using platform::sqliteBackendFactory;
+using platform::SqliteOptions;
+using platform::sqliteStoreFile;
+using platform::SqliteSync;
+
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pomvale-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -342,11 +330,12 @@ TEST(StoreValueDepth, CountsBracketsOutsideTextsOnly) {
       {R"({"a": {"b": [1]}})", 3, false},
       {R"({"a": {"b": [[]]}})", 3, true},
       {R"(["[[[[", "\"[[[["])", 1, false},  // brackets in texts, an escaped quote
-      {R"([[]], [[]])", 2, false},             // siblings do not add up
+      {R"([[]], [[]])", 2, false},          // siblings do not add up
   };
   for (const auto& c : cases)
     EXPECT_EQ(engine::nestsDeeperThan(c.text, c.limit), c.deeper) << c.text;
-  EXPECT_TRUE(engine::parseStoreValue(std::string(100, '[') + std::string(100, ']')).is_discarded());
+  EXPECT_TRUE(
+      engine::parseStoreValue(std::string(100, '[') + std::string(100, ']')).is_discarded());
   EXPECT_EQ(engine::parseStoreValue(R"({"a":[1,2]})"), Value::parse(R"({"a":[1,2]})"));
 }
 
@@ -356,9 +345,10 @@ TEST(StoreValueDepth, CountsBracketsOutsideTextsOnly) {
 // the test goes on as soon as the checkpoint thread reports.
 class CheckpointLog {
  public:
-  SqliteOptions options(int afterPages) {
+  SqliteOptions options(int afterPages, int restartAtPages) {
     SqliteOptions options;
     options.checkpointAfterPages = afterPages;
+    options.restartJournalAtPages = restartAtPages;
     options.checkpointAsked = [this] {
       std::lock_guard<std::mutex> lock(mutex_);
       ++asked_;
@@ -410,9 +400,9 @@ class CheckpointTest : public SqliteStoreTest {
   // The store's thread reports to the log until the store closes.
   ~CheckpointTest() override { quit(); }
 
-  LocalStore& start(int checkpointAfterPages) {
+  LocalStore& start(int checkpointAfterPages, int restartJournalAtPages = 1000000) {
     registry_ = std::make_unique<StoreRegistry>(
-        sqliteBackendFactory(dataDir(), log_.options(checkpointAfterPages)));
+        sqliteBackendFactory(dataDir(), log_.options(checkpointAfterPages, restartJournalAtPages)));
     return registry_->open("PomvaleNew11");
   }
 
@@ -454,6 +444,30 @@ TEST_F(CheckpointTest, RunsOffTheGameThreadOnceTheJournalGrewAndNeverRestartsIt)
   store.set("gameTimeInSeconds", 0);
   ASSERT_TRUE(store.flush());
   EXPECT_GT(journalSize(), before);
+}
+
+TEST_F(CheckpointTest, TheJournalStartsOverOnceItIsLongSoItStaysShortAndTheSaveWhole) {
+  constexpr int kAfterPages = 4, kRestartAtPages = 12;
+  LocalStore& store = start(kAfterPages, kRestartAtPages);
+  std::uintmax_t longest = 0;
+  int asked = log_.asked();
+  for (int flush = 1; flush <= 300; ++flush) {
+    store.set("gameTimeInSeconds", 108000 + flush);
+    store.set("ArObjStates", std::string(3000, static_cast<char>('a' + flush % 26)));
+    ASSERT_TRUE(store.flush());
+    // As at the game's pace: the copy is done before the next flush.
+    if (log_.asked() != asked) {
+      asked = log_.asked();
+      ASSERT_TRUE(log_.waitUntilDone(asked));
+    }
+    longest = std::max(longest, journalSize());
+  }
+  // Some two pages a flush: without starting over it would reach 600 pages.
+  constexpr std::uintmax_t kFrameBytes = 4096 + 24;
+  EXPECT_LE(longest, (kRestartAtPages + 2 * kAfterPages) * kFrameBytes + 32);
+  const StoreValues flushed = store.values();
+  EXPECT_EQ(saveFileAlone(), flushed);
+  EXPECT_EQ(restart().values(), flushed);
 }
 
 TEST_F(CheckpointTest, QuittingCopiesEverythingIntoTheSaveFile) {
@@ -628,13 +642,16 @@ void arm(int page, int fd) {
 
 }  // namespace copykill
 
-// Copies the journal into the save every few pages, so checkpoints run all the time.
+// Copies the journal into the save every few pages, so checkpoints run all the time, and
+// starts it over every few copies.
 constexpr int kCheckpointAfterPages = 3;
+constexpr int kRestartJournalAtPages = 10;
 
 [[noreturn]] void flushUntilKilled(const fs::path& dataDir, int ackFd, int killAtCopiedPage) {
   if (killAtCopiedPage > 0) copykill::install();
   SqliteOptions options;
   options.checkpointAfterPages = kCheckpointAfterPages;
+  options.restartJournalAtPages = kRestartJournalAtPages;
   StoreRegistry registry(sqliteBackendFactory(dataDir, options));
   LocalStore& store = registry.open("PomvaleNew11");
   if (killAtCopiedPage > 0) copykill::arm(killAtCopiedPage, ackFd);

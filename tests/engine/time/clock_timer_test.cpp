@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -45,6 +47,36 @@ TEST_F(ClockTest, TasksAndFramesRunInTimeOrderAtTheirOwnTime) {
   EXPECT_STREQ(log[2].first, "a");
   EXPECT_STREQ(log[3].first, "frame");
   EXPECT_DOUBLE_EQ(clock.nowMs(), 70);
+}
+
+// The game's one-second clock tick lands on every thirtieth frame tick: the task goes
+// first, so the frame that shows the instant already sees what the task did. A task the
+// frame asks for at that same instant runs after it, in the same advance.
+TEST_F(ClockTest, ATaskDueOnAFrameTickRunsBeforeTheFrame) {
+  std::vector<std::pair<std::string, std::int64_t>> log;
+  engine::Subscription later;
+  auto frame = clock.onFrame([&] {
+    log.push_back({"frame " + std::to_string(clock.frameCount()), clock.nowUs()});
+    if (clock.frameCount() == 1)
+      later = clock.scheduleAt(clock.nowUs(), [&] { log.push_back({"asked", clock.nowUs()}); });
+  });
+  const std::int64_t firstFrame = engine::Clock::frameTimeUs(1);
+  auto task = clock.scheduleAt(firstFrame, [&] { log.push_back({"task", clock.nowUs()}); });
+  Timer second(1000, 1);
+  auto tick = second.onTick([&] { log.push_back({"second", clock.nowUs()}); });
+  second.start();
+
+  clock.advanceToNextFrame();
+  const std::vector<std::pair<std::string, std::int64_t>> first = {{"task", firstFrame},
+                                                                   {"frame 1", firstFrame}};
+  EXPECT_EQ(log, first);  // the advance stops at the frame: the frame's own ask waits
+  clock.advance(1000 - clock.nowMs());
+  ASSERT_EQ(log.size(), 33u);
+  EXPECT_EQ(log[2], std::make_pair(std::string("asked"), firstFrame));
+  EXPECT_EQ(log[3].first, "frame 2");
+  EXPECT_EQ(engine::Clock::frameTimeUs(30), 1'000'000);
+  EXPECT_EQ(log[31], std::make_pair(std::string("second"), std::int64_t{1'000'000}));
+  EXPECT_EQ(log[32], std::make_pair(std::string("frame 30"), std::int64_t{1'000'000}));
 }
 
 TEST_F(ClockTest, TenMillisecondTimerTicksAHundredTimesPerSecondAtItsOwnTimes) {

@@ -22,6 +22,8 @@ ChooseAnimalScreen::ChooseAnimalScreen(bool forNew)
   name = "chooseAnimalScreen";
   mc->name = "mc";
   mc->alpha = 0;
+  // The grounds overlap: faded piece by piece their seams would show.
+  mc->fadeAsOne = true;
   addChild(mc);
   tree_ = partOr(mc, "tree");
   grL = partOr(mc, "groundLeft");

@@ -7,7 +7,6 @@
 #include "game/AnimalTypes.h"
 #include "game/GameAssets.h"
 #include "game/PomvaleModel.h"
-#include "game/PomvaleSound.h"
 #include "game/ScreenKit.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 
@@ -92,7 +91,6 @@ void ChooseAnimalScreenAlone::shown() {
            if (auto& s = model.chooseAnimalScreen) s->userWasMouseClick(num, typeAnimal);
          });
          subs_ += mc->onPointer(engine::events::kPointerDown, [this](engine::PointerEvent&) {
-           if (auto& sound = model.sound) sound->playSound(PomvaleSound::USER_WAS_CLICK);
            if (auto& s = model.chooseAnimalScreen) s->userWasMouseDown(num);
          });
          subs_ += mc->onPointer(engine::events::kPointerOut, [this](engine::PointerEvent&) {

@@ -3,6 +3,7 @@
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
 #include "game/GameAssets.h"
+#include "game/MusicSwitch.h"
 #include "game/NodeSize.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleEntryContract.h"
@@ -26,6 +27,7 @@ FirstScreenMain::FirstScreenMain() : blue_(createClip("mainFonFirstPageMC")) {
   blue_->scaleX = scaleForWidth(*blue_, kWidth);
   blue_->scaleY = scaleForHeight(*blue_, kHeight);
   blue_->alpha = 0;
+  blue_->fadeAsOne = true;  // the sky's clouds and rays fade in together
   addChild(blue_);
 }
 
@@ -38,6 +40,8 @@ void FirstScreenMain::toCreate() {
     fon_[i]->name = std::string("fon") + std::to_string(i + 1);
   }
   blue_->scaleY = scaleForHeight(*blue_, 3 * kHeight);
+  musicSwitch_ = std::make_shared<MusicSwitch>();
+  addChild(musicSwitch_);
   gameTweens().add(
       blue_, {{"alpha", 1}},
       {.time = 2, .transition = engine::Ease::OutCirc, .onComplete = [this] { backgroundIn(); }});
@@ -166,6 +170,7 @@ void FirstScreenMain::toDelete() {
        {blue_, progress_, pomvaleLogo1_, pomvaleLogo2_, pomvaleLogo3_, pomvaleLogo4_})
     stopTweens(n);
   for (const auto& layer : fon_) stopTweens(layer);
+  if (musicSwitch_) musicSwitch_->toDelete();
   removeChildren();
 }
 

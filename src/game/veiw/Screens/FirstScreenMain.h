@@ -9,6 +9,8 @@
 
 namespace game {
 
+class MusicSwitch;
+
 // The animated title that opens every run: the sky fades in, the logo grows
 // and settles, the landscape rises, a progress bar fills, the landscape sinks
 // again and the start button fades in. A click on it sends the logo's top part
@@ -33,6 +35,7 @@ class FirstScreenMain : public engine::Node {
   const std::shared_ptr<engine::Clip>& startButton() const { return startBott_; }
   const std::shared_ptr<engine::Clip>& logoTop() const { return pomvaleLogo4_; }
   const std::shared_ptr<engine::Bitmap>& layer(int i) const { return fon_[i - 1]; }
+  const std::shared_ptr<MusicSwitch>& musicSwitch() const { return musicSwitch_; }
   bool takesInput() const { return !startSubs_.empty(); }
 
  private:
@@ -51,6 +54,7 @@ class FirstScreenMain : public engine::Node {
   std::shared_ptr<engine::Clip> progress_;
   std::shared_ptr<engine::Node> bar_;
   std::shared_ptr<engine::Clip> startBott_;
+  std::shared_ptr<MusicSwitch> musicSwitch_;
   engine::Subscription barSteps_;
   engine::SubscriptionBag startSubs_;
   bool leaving_ = false;

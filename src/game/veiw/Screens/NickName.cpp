@@ -3,7 +3,6 @@
 #include "engine/display/stage.h"
 #include "game/GameAssets.h"
 #include "game/PomvaleModel.h"
-#include "game/PomvaleSound.h"
 #include "game/veiw/Screens/ChooseAnimalScreen.h"
 
 namespace game {
@@ -70,9 +69,6 @@ void NickName::toEnabled(bool on) {
   bottSubs_.clear();
   bott->alpha = on ? 1 : kDisabledAlpha;
   if (!on) return;
-  bottSubs_ += bott->onPointer(engine::events::kPointerDown, [this](engine::PointerEvent&) {
-    if (auto& sound = model.sound) sound->playSound(PomvaleSound::USER_WAS_CLICK);
-  });
   bottSubs_ +=
       bott->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { confirm(); });
 }

@@ -3,7 +3,6 @@
 #include "game/GameAssets.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
-#include "game/PomvaleSound.h"
 #include "game/veiw/Screens/VideoPlayer.h"
 
 namespace game {
@@ -16,10 +15,6 @@ VideoPlayerScreen::VideoPlayerScreen() : playBotton_(createClip("videoPlayStartB
   playBotton_->buttonMode = true;
   playBotton_->mouseChildren = false;
   addChild(playBotton_);
-  subs_ += playBotton_->onPointer(engine::events::kPointerDown, [](engine::PointerEvent&) {
-    if (auto& sound = PomvaleModel::getInstance().sound)
-      sound->playSound(PomvaleSound::USER_WAS_CLICK);
-  });
   subs_ +=
       playBotton_->onPointer(engine::events::kClick, [this](engine::PointerEvent&) { play(); });
 }

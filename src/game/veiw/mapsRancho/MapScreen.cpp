@@ -8,6 +8,7 @@
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
 #include "game/GameAssets.h"
+#include "game/MusicSwitch.h"
 #include "game/PomvaleEntryContract.h"
 #include "game/PomvaleModel.h"
 #include "game/PomvaleSound.h"
@@ -41,6 +42,8 @@ MapScreen::~MapScreen() {
 void MapScreen::backgroundIn() {
   drawPark();
   addShopIcon();
+  musicSwitch_ = std::make_shared<MusicSwitch>();
+  addChild(musicSwitch_);
   addRanchos();
 }
 
@@ -73,8 +76,9 @@ void MapScreen::paintPark() {
     mapFon_.reset();
     return;
   }
+  // Drawn again once the last of the art it asked for has come in.
   if (!parkRedraw_.active())
-    parkRedraw_ = engine::Context::current().clock().onFrame([this] {
+    parkRedraw_ = assets->onArtArrived([this] {
       if (auto* a = engine::Context::current().assets(); !a || a->pendingRasters() == 0)
         paintPark();
     });
@@ -139,6 +143,7 @@ void MapScreen::toDelete() {
   shopSubs_.clear();
   if (mapCol_) mapCol_->to_delete();
   for (auto& rancho : arRanchos_) rancho->toDelete();
+  if (musicSwitch_) musicSwitch_->toDelete();
   removeChildren();
   if (mapFonBitm_ && mapFonBitm_->buffer()) mapFonBitm_->buffer()->dispose();
   if (mapBData_) mapBData_->dispose();

@@ -16,6 +16,8 @@
 
 namespace game {
 
+class MusicSwitch;
+
 // The park between visits to the care scene: the meadow fades in, then the
 // park for the number of animals chosen, one habitat per chosen animal and the
 // shop icon. A click on a habitat opens the care scene for its animal
@@ -47,6 +49,7 @@ class MapScreen : public engine::Node {
   const std::vector<std::shared_ptr<MapRancho>>& ranchos() const { return arRanchos_; }
   const std::shared_ptr<engine::Clip>& shopIcon() const { return mc_; }
   const std::shared_ptr<engine::Node>& shopButton() const { return bott_; }
+  const std::shared_ptr<MusicSwitch>& musicSwitch() const { return musicSwitch_; }
 
  private:
   void backgroundIn();
@@ -64,6 +67,7 @@ class MapScreen : public engine::Node {
   std::vector<std::shared_ptr<MapRancho>> arRanchos_;
   std::shared_ptr<engine::Clip> mc_;
   std::shared_ptr<engine::Node> bott_;
+  std::shared_ptr<MusicSwitch> musicSwitch_;
   std::unique_ptr<KavColorTransform> mapCol_;
   engine::SubscriptionBag shopSubs_;
   bool deleted_ = false;

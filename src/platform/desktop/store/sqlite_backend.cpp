@@ -1,4 +1,4 @@
-#include "engine/store/sqlite_backend.h"
+#include "platform/desktop/store/sqlite_backend.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <exception>
@@ -22,7 +23,9 @@
 
 #include "engine/store/store_names.h"
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 
@@ -137,6 +140,9 @@ const char* syncPragma(SqliteSync sync) {
   return sync == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
 }
 
+// Far longer than starting a journal over takes (one small write and a disk sync).
+constexpr int kWaitForJournalRestartMs = 200;
+
 enum class Trouble { Damaged, Unavailable };
 
 struct OpenProblem {
@@ -171,6 +177,18 @@ DbHandle openConnection(const fs::path& file, SqliteSync sync, std::string& why)
   return nullptr;
 }
 
+// Writes the save's version number again, unchanged: the smallest write there is, for
+// taking a new journal's first disk sync away from the game's flushes. False when the save
+// is busy or the write fails; nothing is lost then, a later write takes the sync.
+bool rewriteVersion(sqlite3* db) {
+  std::string text;
+  if (queryFirst(db, "PRAGMA user_version", &text) != SQLITE_OK) return false;
+  long long version = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), version);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) return false;
+  return queryFirst(db, ("PRAGMA user_version = " + std::to_string(version)).c_str()) == SQLITE_OK;
+}
+
 // A read transaction left open on purpose: SQLite never starts the journal over while a
 // transaction still reads part of it.
 class JournalHold {
@@ -195,6 +213,13 @@ class JournalHold {
   }
   bool held() const { return held_; }
 
+  // Keeps flushes out (they wait) until the returned write transaction ends; not held.
+  bool holdWrites() {
+    if (held_) return false;
+    held_ = queryFirst(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK;
+    return held_;
+  }
+
  private:
   DbHandle db_;
   bool held_ = false;
@@ -206,27 +231,37 @@ class JournalHold {
 // never waits for them either. Killing the game halfway through a copy loses nothing: the
 // journal keeps every page until the save file surely holds it.
 //
-// The journal is never started over during play. Reusing it from its first page needs a disk
-// sync before anything else (or a power cut could bring back pages already copied), and
-// SQLite makes the first flush after a complete checkpoint do that sync: a dropped frame
-// after every checkpoint. So one of two read transactions always holds on to part of the
-// journal, which then only grows, by about a page per flush (some 15 MB for an hour of play
-// at one flush a second). It goes away when the game quits; the next load starts a new one.
+// A flush never starts the journal over. Reusing it from its first page needs a disk sync
+// before anything else (or a power cut could bring back pages already copied), and SQLite
+// makes the first write after a complete checkpoint do that sync: a dropped frame if a flush
+// did it. So one of two read transactions always holds on to part of the journal, which
+// grows by about a page per flush (some 15 MB for an hour of play at one flush a second),
+// and once it is long this thread starts it over itself, right after the flush that asked
+// for the copy, while the game has a second to go before its next one: it lets go of its
+// hold, copies the rest and writes once, taking that sync here, and holds on again.
 class Checkpointer {
  public:
   // Opens the connections to the (already checked) save; nullptr and the reason when those
   // or the thread cannot be had.
   static std::unique_ptr<Checkpointer> start(const fs::path& file, SqliteSync sync,
-                                             std::string label, std::function<void()> answerEach,
-                                             std::string& why) {
+                                             int restartAtPages, std::string label,
+                                             std::function<void()> answerEach, std::string& why) {
     DbHandle db = openConnection(file, sync, why);
+    // A journal this connection starts over is cut back to what it holds.
+    if (db && queryFirst(db.get(), "PRAGMA journal_size_limit=0") != SQLITE_OK) {
+      why = sqlite3_errmsg(db.get());
+      return nullptr;
+    }
     DbHandle first = db ? openConnection(file, sync, why) : nullptr;
+    // Either hold may keep flushes out for a moment; it waits for one to end first.
+    if (first) sqlite3_busy_timeout(first.get(), kWaitForJournalRestartMs);
     DbHandle second = first ? openConnection(file, sync, why) : nullptr;
+    if (second) sqlite3_busy_timeout(second.get(), kWaitForJournalRestartMs);
     if (!second) return nullptr;
     try {
-      return std::unique_ptr<Checkpointer>(new Checkpointer(std::move(db), std::move(first),
-                                                            std::move(second), std::move(label),
-                                                            std::move(answerEach)));
+      return std::unique_ptr<Checkpointer>(
+          new Checkpointer(std::move(db), std::move(first), std::move(second), restartAtPages,
+                           std::move(label), std::move(answerEach)));
     } catch (const std::exception& e) {
       why = e.what();
       return nullptr;
@@ -256,11 +291,24 @@ class Checkpointer {
     wake_.notify_one();
   }
 
+  // Called inside a flush that found the journal half as long again as it should grow: asks for
+  // a copy and waits until one has run (for a while at most), so flushes that never pause
+  // cannot outrun the copies. At the game's pace a copy always ran long before.
+  void requestAndWait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++requests_;
+    const std::uint64_t pass = passesStarted_ + 1;
+    wake_.notify_one();
+    passDone_.wait_for(lock, std::chrono::seconds(2),
+                       [&] { return passesDone_ >= pass || stopping_; });
+  }
+
  private:
-  Checkpointer(DbHandle db, DbHandle first, DbHandle second, std::string label,
+  Checkpointer(DbHandle db, DbHandle first, DbHandle second, int restartAtPages, std::string label,
                std::function<void()> answerEach)
       : db_(std::move(db)),
         holds_{JournalHold(std::move(first)), JournalHold(std::move(second))},
+        restartAtPages_(std::max(1, restartAtPages)),
         label_(std::move(label)),
         answerEach_(std::move(answerEach)),
         thread_([this] { run(); }) {}
@@ -278,11 +326,14 @@ class Checkpointer {
       const bool last = stopping_;
       // One copy answers every flush that asked since the last one.
       const int answered = std::exchange(requests_, 0);
+      const std::uint64_t pass = ++passesStarted_;
       lock.unlock();
       checkpoint(last);
       for (int i = 0; answerEach_ && i < answered; ++i) answerEach_();
-      if (last) return;
       lock.lock();
+      passesDone_ = pass;
+      passDone_.notify_all();
+      if (last) return;
     }
   }
 
@@ -298,14 +349,38 @@ class Checkpointer {
     if (!holds_[current_].held()) holds_[current_].take();
     int journalPages = 0;
     int copiedPages = 0;
-    if (!copy(&journalPages, &copiedPages) || copiedPages >= journalPages) return;
-    // Flushes came after the hold: move it up to the newest one (the other transaction takes
-    // hold before this one lets go, so the journal is never free), then copy them too.
-    JournalHold& next = holds_[1 - current_];
-    if (!next.take()) return;
+    if (!copy(&journalPages, &copiedPages)) return;
+    if (copiedPages < journalPages) {
+      // Flushes came after the hold: move it up to the newest one (the other transaction
+      // takes hold before this one lets go, so the journal is never free), then copy them.
+      JournalHold& next = holds_[1 - current_];
+      if (!next.take()) return;
+      holds_[current_].release();
+      current_ = 1 - current_;
+      if (!copy(&journalPages, &copiedPages)) return;
+    }
+    if (journalPages >= restartAtPages_) restartJournal();
+  }
+
+  void restartJournal() {
     holds_[current_].release();
-    current_ = 1 - current_;
-    copy();
+    // At the game's pace the journal is free now: the next flush comes a second after the
+    // one that asked for this copy. Flushes that never pause (a headless run, whose clock is
+    // not the wall's) are kept waiting for the moment it takes to copy the last of them.
+    if (!startJournalOver(nullptr)) startJournalOver(&holds_[1 - current_]);
+    holds_[current_].take();
+  }
+
+  // Copies the rest of the journal into the save file, `gate` (when given) keeping flushes
+  // out meanwhile; with the whole journal there and nothing reading it, the next write starts
+  // it over: this one, unless a flush slips in first (and takes the sync itself).
+  bool startJournalOver(JournalHold* gate) {
+    if (gate && !gate->holdWrites()) return false;
+    int journalPages = 0;
+    int copiedPages = 0;
+    const bool whole = copy(&journalPages, &copiedPages) && copiedPages >= journalPages;
+    if (gate) gate->release();
+    return whole && rewriteVersion(db_.get());
   }
 
   // Copies into the save file every page of the journal up to the oldest flush a transaction
@@ -326,11 +401,15 @@ class Checkpointer {
   DbHandle db_;
   std::array<JournalHold, 2> holds_;
   int current_ = 0;
+  const int restartAtPages_;
   const std::string label_;
   const std::function<void()> answerEach_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable passDone_;
   int requests_ = 0;
+  std::uint64_t passesStarted_ = 0;
+  std::uint64_t passesDone_ = 0;
   bool stopping_ = false;
   // Last, so it starts once everything it uses exists.
   std::thread thread_;
@@ -342,7 +421,8 @@ class SqliteBackend final : public StoreBackend {
       : name_(std::move(name)),
         file_(std::move(file)),
         options_(options),
-        checkpointAfterPages_(std::max(1, options.checkpointAfterPages)) {}
+        checkpointAfterPages_(std::max(1, options.checkpointAfterPages)),
+        journalCeilingPages_(std::max(1, options.restartJournalAtPages) * 3 / 2 + 1) {}
   SqliteBackend(const SqliteBackend&) = delete;
   SqliteBackend& operator=(const SqliteBackend&) = delete;
   ~SqliteBackend() override { close(); }
@@ -437,6 +517,9 @@ class SqliteBackend final : public StoreBackend {
         sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return sqlProblem(rc, db.get());
+    // The checkpoint thread holds the save for a moment when it starts the journal over; a
+    // flush that meets it waits rather than fail.
+    sqlite3_busy_timeout(db.get(), kWaitForJournalRestartMs);
 
     // WAL commits append to a side file and never rewrite the save in place: a crash at
     // any instant leaves the previous or the new flush, and a flush needs no disk sync.
@@ -489,22 +572,15 @@ class SqliteBackend final : public StoreBackend {
   // be on the disk before any other). Rewriting the save's version number here, while the
   // save loads, spares the first flush of play that wait. Nothing is lost if it fails: that
   // flush then waits instead.
-  void startJournal() {
-    std::string text;
-    if (queryFirst(db_.get(), "PRAGMA user_version", &text) != SQLITE_OK) return;
-    long long version = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) return;
-    queryFirst(db_.get(), ("PRAGMA user_version = " + std::to_string(version)).c_str());
-  }
+  void startJournal() { rewriteVersion(db_.get()); }
 
   // Takes checkpoints off the game's thread. Should its connections or its thread be refused,
   // SQLite checkpoints during flushes as it does by default: the game hitches now and then,
   // but the save file still catches up with the journal.
   void startCheckpoints() {
     std::string why;
-    checkpointer_ =
-        Checkpointer::start(file_, options_.sync, label(), options_.checkpointDone, why);
+    checkpointer_ = Checkpointer::start(file_, options_.sync, options_.restartJournalAtPages,
+                                        label(), options_.checkpointDone, why);
     if (!checkpointer_) {
       report("will copy its journal during flushes (" + why + ")");
       sqlite3_wal_autocheckpoint(db_.get(), checkpointAfterPages_);
@@ -521,11 +597,15 @@ class SqliteBackend final : public StoreBackend {
     auto& backend = *static_cast<SqliteBackend*>(self);
     // Shorter than before: the journal started over.
     if (frames < backend.framesAtLastRequest_) backend.framesAtLastRequest_ = 0;
-    if (frames - backend.framesAtLastRequest_ >= backend.checkpointAfterPages_ &&
+    const bool overdue = frames >= backend.journalCeilingPages_;
+    if ((overdue || frames - backend.framesAtLastRequest_ >= backend.checkpointAfterPages_) &&
         backend.checkpointer_) {
       backend.framesAtLastRequest_ = frames;
       if (backend.options_.checkpointAsked) backend.options_.checkpointAsked();
-      backend.checkpointer_->request();
+      if (overdue)
+        backend.checkpointer_->requestAndWait();
+      else
+        backend.checkpointer_->request();
     }
     return SQLITE_OK;
   }
@@ -641,6 +721,7 @@ class SqliteBackend final : public StoreBackend {
   fs::path file_;
   SqliteOptions options_;
   int checkpointAfterPages_;
+  int journalCeilingPages_;
   int framesAtLastRequest_ = 0;
   // Declared before the statements so it closes after them.
   DbHandle db_;
@@ -666,4 +747,4 @@ StoreBackendFactory sqliteBackendFactory(fs::path dataDir, SqliteOptions options
   };
 }
 
-}  // namespace engine
+}  // namespace platform

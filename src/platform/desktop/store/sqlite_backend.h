@@ -6,7 +6,7 @@
 
 #include "engine/store/store_backend.h"
 
-namespace engine {
+namespace platform {
 
 // How hard a commit waits for the disk. Normal survives a crash of the game at any
 // instant (the last flushes may be lost on a power cut, never torn); Full also waits for
@@ -20,6 +20,11 @@ struct SqliteOptions {
   // copy waits for the disk, a flush never does). Smaller keeps the journal short, larger
   // syncs the disk less often.
   int checkpointAfterPages = 1000;
+  // Once a copy finds the journal this long, the copying thread starts it over from its
+  // first page (and cuts the file back), so it stays within a few megabytes however long
+  // the game runs. Should flushes come so fast that the copies fall behind (a headless run)
+  // and the journal reach half as long again, a flush waits for the next copy.
+  int restartJournalAtPages = 1000;
   // For whoever follows that copying (the store benchmark, tests): `checkpointAsked` runs
   // inside the flush that asks for a copy, and `checkpointDone` once for each ask, on the
   // copying thread, once the copy that answers it has run. Both must be quick and must not
@@ -29,9 +34,10 @@ struct SqliteOptions {
 };
 
 // Desktop saves: one SQLite file per store in dataDir (created when missing).
-StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir, SqliteOptions options = {});
+engine::StoreBackendFactory sqliteBackendFactory(std::filesystem::path dataDir,
+                                                 SqliteOptions options = {});
 
 // The file that holds a store: its name made safe by storeFileStem(), plus ".sqlite".
 std::filesystem::path sqliteStoreFile(const std::filesystem::path& dataDir, std::string_view name);
 
-}  // namespace engine
+}  // namespace platform
