@@ -51,6 +51,10 @@ feeding="$toCare, {\"wait\": 242000}, {\"click\": \"pomvale.mainCont.gameBody.ac
   {\"wait\": 2200}"
 # The play action's shape game 45 s in: five shapes falling at once.
 shapeGame="$toCare, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott0\"}, {\"wait\": 45000}"
+# The shower at 11:00, once the dirt has opened it: the water running, the
+# bubbles rising and the body's tint washing off.
+shower="$toCare, {\"wait\": 302000}, {\"click\": \"pomvale.mainCont.gameBody.actionMenu.bott4\"},
+  {\"wait\": 1500}"
 # The hub over the dimmed care scene, hosting the fruit board.
 hub="$toCare, {\"move\": [1560, 40]}, {\"down\": [1560, 40]}, {\"wait\": 300},
   {\"move\": [1470, 130]}, {\"wait\": 600}, {\"up\": [1470, 130]}, {\"wait\": 1200},
@@ -62,6 +66,7 @@ scenes=(
   "care-busy||$careBusy"
   "feeding||$feeding"
   "shape-game||$shapeGame"
+  "shower||$shower"
   "hub||$hub"
   "title||{\"wait\": 3000}"
   "choice||$opening, {\"wait\": 500}"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/veiw/AlineAnimalHippoShower.h"
 #include "game/veiw/AloneAnimal.h"
 #include "game/veiw/animalAction/AlineAnimalHippoEat.h"
 #include "game/veiw/animalAction/AlineAnimalHippoPlay.h"
@@ -34,6 +35,7 @@ constexpr PoseRow kPoses[] = {
     {AloneAnimalPoses::ANIMAL_POSE_SLEEP, makePair<AlineAnimalHippoSleep, AnimalActionSleep>},
     {AloneAnimalPoses::ANIMAL_POSE_PLAY, makePair<AlineAnimalHippoPlay, AnimalActionBase>},
     {AloneAnimalPoses::ANIMAL_POSE_SICK, makePair<AnimalActionSick, AnimalActionBase>},
+    {AloneAnimalPoses::ANIMAL_POSE_SNOWER, makePair<AlineAnimalHippoShower, AnimalActionBase>},
 };
 
 }  // namespace

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The shower as a child gives it, through the real binary, for the hippo, the
+# giraffe and the lion: a save whose animals are dirty opens the shower button;
+# the animal slides in under the water, soap bubbles rise, the child scrubs the
+# left and then the right of the body, lets go, and the dirt is gone by itself
+# a few seconds later: cleanliness 100, stored, and the usual pose is back.
+# The morning greeting of the animal's first visit is closed by its button first.
+# Screenshots land in $SHOWER_SHOTS when it is set.
+set -euo pipefail
+pomvale=$1
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+shots=${SHOWER_SHOTS:-$work}
+mkdir -p "$shots"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+types=(hippo madma nary afrika dama atlas)
+showers=(hippoShowerMc madmaShowerMc naryShowerMc girafeShowerMc gazelleShowerMc lionShowerMc)
+usual=(hippo_poseUsial madma_poseUsial nary_usial girafe_poseUsial gazelle_poseUsial lion_poseUsial)
+animals=(0 3 5)
+
+opening='{"wait": 3000},
+  {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
+  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
+  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
+  {"click": [200, 200]}, {"wait": 2500},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}'
+cat >"$work/first.json" <<JSON
+{"seed": 7, "steps": [$opening, {"wait": 300},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
+  {"type": "Zoé"}, {"key": "Enter"}, {"wait": 1500},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
+  {"wait": 3000}, {"dump": "map"}]}
+JSON
+"$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
+  fail "the first start failed: $(cat "$work/first")"
+# Three animals in care, all of them dirty: 40, and 36 once the opening has taken
+# its game hour (the shower opens below 80).
+chosen=$(for num in "${animals[@]}"; do printf '{"num":%d,"typeAnimal":"type_animal_is_%s"}\n' "$num" "${types[$num]}"; done | paste -sd, -)
+sqlite3 "$work/data/PomvaleNew11.sqlite" \
+  "UPDATE entries SET value = '[$chosen]' WHERE key = 'arAnimalsWhichChoosen';
+   UPDATE entries SET value = (SELECT json_group_array(json_set(r.value, '$.CLEAN_BAR_VOLUME', 40))
+                               FROM json_each(entries.value) r) WHERE key = 'ArObjStates';"
+
+field() {  # the value of a dump's field, by a Python expression on the dump `d`
+  python3 -c 'import json,sys
+for line in open(sys.argv[1]):
+    d = json.loads(line)
+    if d.get("dump") == sys.argv[2]: print(eval(sys.argv[3])); break' "$work/out" "$1" "$2"
+}
+check() {  # dump, Python condition on `d` and `s` (the shower's part), what went wrong
+  [ "$(field "$1" "(lambda s: bool($2))(d['model'].get('shower'))")" = True ] ||
+    fail "${types[$num]} $1: $3: $(field "$1" "d['model'].get('shower')")"
+}
+clean() {  # the cleanliness gauge and the stored cleanliness of the animal, on one line
+  local gauge="[g['volume'] for g in d['model']['careScene']['sensors'] if g['type'] == 'sensor_is_brush'][0]"
+  field "$1" "$gauge, (lambda v: (json.loads(v) if isinstance(v, str) else v)[$num]['CLEAN_BAR_VOLUME'])(d['stores']['PomvaleNew11']['ArObjStates'])"
+}
+
+for num in "${animals[@]}"; do
+  cp -r "$work/data" "$work/run$num"
+  cat >"$work/run.json" <<JSON
+{"seed": 11, "steps": [$opening, {"wait": 3000},
+  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_${types[$num]}.bott"}, {"wait": 5000},
+  {"click": "pomvale.mainCont.infoPan.mc.bott"}, {"wait": 1000},
+  {"dump": "care"}, {"screenshot": "$shots/care$num.png"},
+  {"click": "pomvale.mainCont.gameBody.actionMenu.bott4"}, {"wait": 200},
+  {"dump": "entering"}, {"screenshot": "$shots/entering$num.png"},
+  {"wait": 500}, {"dump": "washing"}, {"screenshot": "$shots/washing$num.png"},
+  {"move": [700, 450]}, {"down": [700, 450]}, {"wait": 300},
+  {"dump": "left"}, {"screenshot": "$shots/left$num.png"},
+  {"move": [720, 500]}, {"wait": 100}, {"move": [900, 400]}, {"wait": 300},
+  {"move": [920, 650]}, {"wait": 300}, {"dump": "right"}, {"screenshot": "$shots/right$num.png"},
+  {"up": [920, 650]}, {"wait": 400}, {"dump": "released"},
+  {"wait": 8000}, {"dump": "after"}, {"screenshot": "$shots/after$num.png"}]}
+JSON
+  "$pomvale" --headless --web-entry --data-dir "$work/run$num" --script "$work/run.json" \
+    >"$work/out" 2>"$work/err" || fail "the shower of ${types[$num]} failed: $(cat "$work/err")"
+
+  [ "$(field care "d['model']['careScene']['menu']['locks']['shower']")" = False ] ||
+    fail "${types[$num]}: the dirty animal's shower button is locked"
+  check entering "s and s['clip'] == '${showers[$num]}' and not s['washing'] and s['x'] > 800" \
+    "the shower figure is not sliding in"
+  check washing "s['washing'] and s['x'] == 800 and s['bubbles']['live'] >= 15 and s['bubbles']['spawning']" \
+    "the water, the bubbles or the dirt did not start"
+  check washing "all(0 < c <= 160 for c in s['dirt']) and s['brush']['active'] == 'brush1'" \
+    "the dirt or the resting brush is wrong"
+  check left "s['brush']['active'] == 'brush3' and s['brush']['scrubbing']" "no brush on the left half"
+  check right "s['brush']['active'] == 'brush2' and s['brush']['scrubbing']" "no brush on the right half"
+  [ "$(field right "d['model']['shower']['brush']['frame'] > 1")" = True ] ||
+    fail "${types[$num]}: the brush low on the body shows its top frame"
+  check released "s['brush']['active'] == 'brush1' and not s['brush']['scrubbing'] and s['washing']" \
+    "the brush did not rest when let go"
+  check after "s is None" "the shower figure is still there"
+  [ "$(field after "d['model']['careScene']['pose']")" = animal_hippo_pose_usial ] ||
+    fail "${types[$num]}: the usual pose did not come back"
+  [ "$(field after "d['model']['careScene']['figure']['clip']")" = "${usual[$num]}" ] ||
+    fail "${types[$num]}: the usual figure is not shown"
+  [ "$(clean care)" = "(36.0, 36)" ] || fail "${types[$num]}: the animal was not dirty: $(clean care)"
+  [ "$(clean after)" = "(100.0, 100)" ] || fail "${types[$num]}: not clean after the shower: $(clean after)"
+done
+echo "shower: all checks passed"
