@@ -95,6 +95,13 @@ async function openGame(viewport) {
   return page;
 }
 
+async function openMiniGame(viewport, name) {
+  const page = await newPage(viewport);
+  await page.goto(server.url + 'index.html?mini-game=' + name);
+  await waitForFrames(page);
+  return page;
+}
+
 async function model(target) {
   return target.evaluate(() => window.pomvale.model());
 }
@@ -255,6 +262,21 @@ describe('the page on its own', () => {
       drawn.forEach((rgb, i) =>
         assert.ok(rgb.some((v) => v > 40), `canvas at ${layout.drawn[i]} is ${rgb}`),
       );
+      assert.deepEqual(page.errors, []);
+      await page.browserContext().close();
+    });
+  }
+});
+
+describe('the mini-games alone in the page', () => {
+  // Each shows itself in the dump under its own name, as on the desktop.
+  for (const [name, part] of [['match-three', 'matchThree'], ['cards', 'cards'], ['knock-down', 'knockDown']]) {
+    test(`?mini-game=${name} opens it alone, playing`, async () => {
+      const page = await openMiniGame({ width: 1280, height: 800 }, name);
+      await waitForGameTime(page, 3000);
+      const m = await model(page);
+      assert.ok(m.model[part], `no ${part} in ${Object.keys(m.model)}`);
+      assert.deepEqual(m.model.screens, []);
       assert.deepEqual(page.errors, []);
       await page.browserContext().close();
     });
