@@ -612,7 +612,8 @@ async function touchToMap(page) {
   await page.touchscreen.tap(ok.x, ok.y);
   // The keyboard goes with the panel.
   assert.notEqual(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
-  await waitForGameTime(page, (await gameTime(page)) + 1500);
+  // The panel leaves and the animals take presses again once it has gone.
+  await waitForGameTime(page, (await gameTime(page)) + 3000);
   const hippo = await centreOf(page, hippoPath);
   await page.touchscreen.tap(hippo.x, hippo.y);
   await waitForScreens(page, ['map']);
