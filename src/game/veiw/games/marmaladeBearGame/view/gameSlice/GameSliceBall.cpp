@@ -6,6 +6,7 @@
 #include "engine/core/context.h"
 #include "engine/tween/tweens.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameModel.h"
+#include "game/veiw/games/marmaladeBearGame/view/gameSlice/GameRewardFlight.h"
 
 namespace game::match3 {
 
@@ -52,17 +53,10 @@ void GameSliceBall::popUp() {
 }
 
 void GameSliceBall::fly() {
-  subs_ += engine::Context::current().clock().onFrame([this] {
-    x += (pointX_ - x) / 5;
-    y += (pointY_ - y) / 3;
+  flyAwayTo(shared_from_this(), subs_, pointX_, pointY_, 0.4, [this] {
+    const auto keepAlive = shared_from_this();  // its owner may let it go when told
+    if (ready_) ready_(num);
   });
-  std::weak_ptr<engine::Node> weak = weak_from_this();
-  engine::Context::current().tweens().add(
-      shared_from_this(), {{"scaleX", 0}, {"scaleY", 0}},
-      {.time = 0.4, .transition = engine::Ease::InCirc, .onComplete = [weak] {
-         auto self = std::static_pointer_cast<GameSliceBall>(weak.lock());
-         if (self && self->ready_) self->ready_(self->num);
-       }});
 }
 
 void GameSliceBall::toDelete() {

@@ -6,6 +6,7 @@
 #include "engine/display/shape.h"
 #include "engine/tween/tweens.h"
 #include "game/veiw/games/marmaladeBearGame/model/GameModel.h"
+#include "game/veiw/games/marmaladeBearGame/view/gameSlice/GameRewardFlight.h"
 
 namespace game::match3 {
 
@@ -66,19 +67,11 @@ void GameWinChip::grow() {
 }
 
 void GameWinChip::fly() {
-  subs_ += engine::Context::current().clock().onFrame([this] {
-    x += (pointX_ - x) / 5;
-    y += (pointY_ - y) / 3;
+  flyAwayTo(shared_from_this(), subs_, pointX_, pointY_, 0.2, [this] {
+    const auto keepAlive = shared_from_this();  // its owner may let it go when told
+    subs_.clear();
+    if (ready_) ready_(num);
   });
-  std::weak_ptr<engine::Node> weak = weak_from_this();
-  engine::Context::current().tweens().add(
-      shared_from_this(), {{"scaleX", 0}, {"scaleY", 0}},
-      {.time = 0.2, .transition = engine::Ease::InCirc, .onComplete = [weak] {
-         auto self = std::static_pointer_cast<GameWinChip>(weak.lock());
-         if (!self) return;
-         self->subs_.clear();
-         if (self->ready_) self->ready_(self->num);
-       }});
 }
 
 void GameWinChip::toDelete() {
