@@ -578,6 +578,21 @@ describe('the same game as the desktop build', () => {
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const upright = { ...phone, width: phone.height, height: phone.width };
 
+// Turns the phone between landscape and upright; done once the game has
+// refitted its canvas to the new window. The page's resize event comes at the
+// browser's next rendering step, which under load is well after the viewport
+// changed: until then a node is located where it was drawn before the turn.
+async function turnTo(page, viewport) {
+  const before = (await stats(page)).page.fit;
+  await page.setViewport(viewport);
+  await page.waitForFunction(
+    async (w, fit) => window.innerWidth === w && (await window.pomvale.stats()).page.fit !== fit,
+    { timeout: 30000, polling: 50 },
+    viewport.width,
+    before,
+  );
+}
+
 // A first start by touch alone, from the title to the nickname panel with the
 // page's text entry focused over the field (which opens a phone's keyboard).
 async function touchToNickname(page, beforeStart = async () => {}) {
@@ -613,7 +628,9 @@ async function touchToMap(page) {
   // The keyboard goes with the panel.
   assert.notEqual(await page.evaluate(() => document.activeElement.id), 'pomvale-text-entry');
   // The panel leaves and the animals take presses again once it has gone.
-  await waitForGameTime(page, (await gameTime(page)) + 3000);
+  await page.waitForFunction(async (path) => (await window.pomvale.locate(path)) === null,
+    { timeout: 30000, polling: 100 }, nickButtonPath);
+  await waitForGameTime(page, (await gameTime(page)) + 300);
   const hippo = await centreOf(page, hippoPath);
   await page.touchscreen.tap(hippo.x, hippo.y);
   await waitForScreens(page, ['map']);
@@ -707,10 +724,7 @@ describe('phones, tablets and windows that change', () => {
       // Landscape, then turned upright before the start: the start button
       // stays in view and takes the tap.
       const page = await newPage(phone);
-      await touchToNickname(page, async () => {
-        await page.setViewport(upright);
-        await page.waitForFunction((w) => window.innerWidth === w, {}, upright.width);
-      });
+      await touchToNickname(page, () => turnTo(page, upright));
       // An on-screen keyboard's input method: "Lé" composed, then committed;
       // nothing reaches the game until it is.
       const cdp = await page.createCDPSession();
@@ -721,8 +735,7 @@ describe('phones, tablets and windows that change', () => {
       assert.equal(await entryValue(page), 'Léa');
       // The rotate hint shows while upright, and not once turned back.
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'block');
-      await page.setViewport(phone);
-      await page.waitForFunction((w) => window.innerWidth === w, {}, phone.width);
+      await turnTo(page, phone);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'none');
       const name = await touchToMap(page);
       assert.deepEqual(page.errors, []);
