@@ -5,6 +5,8 @@
 //    by SDL's own SDL_Renderer (GLES2 on the same context kind; it has colour
 //    multipliers but no offsets, so it does a little less work per sprite).
 //  - GoldenScene: every renderer feature at once; draw calls and overdraw.
+//  - GoldenScene_Idle: the same scene at rest, its unchanged frames skipped
+//    (what a screen costs while nothing on it moves).
 //  - Startup: process-level set-up to the first finished frame.
 // Runs without a display: SDL's offscreen driver.
 #include <GLES3/gl3.h>
@@ -240,6 +242,28 @@ void GoldenScene(benchmark::State& state) {
   state.counters["first_frame_overdraw"] = first.overdraw();
 }
 
+void GoldenScene_Idle(benchmark::State& state) {
+  platform::OffscreenRenderer offscreen(kWidth, kHeight);
+  offscreen.renderer().setSkipUnchangedFrames(true);
+  engine::Clock clock;
+  auto stage = golden::buildScene(clock);
+  offscreen.render(*stage);
+  offscreen.finish();
+  std::vector<double> frames;
+  int frame = 0, unchanged = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    offscreen.render(*stage);
+    offscreen.finish();
+    const double t = ms(Clock::now() - t0);
+    state.SetIterationTime(t / 1000);
+    unchanged += offscreen.stats().unchanged;
+    if (++frame > kWarmUp) frames.push_back(t);
+  }
+  report(state, frames);
+  state.counters["unchanged_frames"] = unchanged;
+}
+
 // From nothing to the golden scene's first finished frame: SDL video, the
 // GLES context, shaders, fonts, the scene and its rasters.
 void Startup_Offscreen(benchmark::State& state) {
@@ -293,6 +317,10 @@ BENCHMARK(Sprites_OurRenderer)
     ->Iterations(kWarmUp + kFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(GoldenScene)
+    ->UseManualTime()
+    ->Iterations(kWarmUp + kFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GoldenScene_Idle)
     ->UseManualTime()
     ->Iterations(kWarmUp + kFrames)
     ->Unit(benchmark::kMillisecond);

@@ -268,6 +268,225 @@ TEST_F(RenderTest, OpaqueBackgroundAndManySpritesCostFewDrawCalls) {
   EXPECT_NEAR(s.overdraw(), 1 + 50 * 22.0 * 22.0 / (200 * 200), 0.02);
 }
 
+// --- what later opaque pictures hide ---
+
+// A picture of `w` x `h` with a few colours, opaque or with a clear hole.
+std::shared_ptr<Bitmap> picture(int w, int h, bool holed = false) {
+  auto buffer = std::make_shared<PixelBuffer>(w, h, holed, 0xFF3A7D44);
+  buffer->fillRect({0, 0, w / 2.0, h / 2.0}, 0xFFF2B84B);
+  buffer->fillRect({w / 2.0, h / 2.0, w / 2.0, h / 2.0}, 0xFF4B8BF2);
+  if (holed) buffer->fillRect({w / 4.0, h / 4.0, w / 2.0, h / 2.0}, 0);
+  return std::make_shared<Bitmap>(buffer);
+}
+
+// Everything here goes over a red ground and a blue disc (two quads).
+struct HideCase {
+  const char* name;
+  void (*addOnTop)(Stage&);
+  int hidden;  // how many quads below it must leave out
+};
+
+const HideCase kHideCases[] = {
+    {"solidRectangle", [](Stage& s) { s.addChild(rect(0, 0, 100, 100, 0x88CC44)); }, 2},
+    {"pictureAtTheDeviceScale",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(200, 200));
+       p.scaleX = p.scaleY = 0.5;
+     },
+     2},
+    // Four pixels a texel: its edges blend with what lies outside the
+    // picture, so the ground under them stays.
+    {"enlargedPicture",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(50, 50));
+       p.scaleX = p.scaleY = 2;
+     },
+     1},
+    // Its blended left column shows the ground, the disc stays hidden.
+    {"pictureOffHalfAPixel",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(200, 200));
+       p.scaleX = p.scaleY = 0.5;
+       p.x = 0.25;
+     },
+     1},
+    {"halfTransparentRectangle", [](Stage& s) { s.addChild(rect(0, 0, 100, 100, 0x88CC44, 0.5)); },
+     0},
+    {"fadedPicture",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(200, 200));
+       p.scaleX = p.scaleY = 0.5;
+       p.alpha = 0.9;
+     },
+     0},
+    {"pictureWithAHole",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(200, 200, true));
+       p.scaleX = p.scaleY = 0.5;
+     },
+     0},
+    {"turnedPicture",
+     [](Stage& s) {
+       auto& p = s.addChild(picture(400, 400));
+       p.x = 50;
+       p.y = -30;
+       p.rotation = 30;
+     },
+     0},
+    {"maskedRectangle",
+     [](Stage& s) {
+       auto holder = std::make_shared<Node>();
+       holder->addChild(rect(0, 0, 100, 100, 0x88CC44));
+       auto mask = circle(50, 50, 45, 0);
+       s.addChild(mask);
+       holder->setMask(mask);
+       s.addChild(holder);
+     },
+     0},
+    // What a mask shows is hidden as well, and its stencil passes stay.
+    {"overAMaskedDisc",
+     [](Stage& s) {
+       auto holder = std::make_shared<Node>();
+       holder->addChild(circle(30, 30, 20, 0xF2B84B));
+       auto mask = rect(10, 10, 30, 30, 0);
+       s.addChild(mask);
+       holder->setMask(mask);
+       s.addChild(holder);
+       s.addChild(rect(0, 0, 100, 100, 0x88CC44));
+     },
+     3},
+};
+
+class HideTest : public RenderTest, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HideTest, LeavesOutOnlyWhatCannotShow) {
+  stage.addChild(rect(0, 0, 100, 100, 0xE8574A));
+  stage.addChild(circle(50, 50, 20, 0x3366CC));
+  GetParam().addOnTop(stage);
+  renderer_->renderer().setCullHidden(false);
+  const PixelBuffer everything = frame();
+  const RenderStats all = renderer_->stats();
+  renderer_->renderer().setCullHidden(true);
+  const PixelBuffer culled = frame();
+  const RenderStats s = renderer_->stats();
+  EXPECT_EQ(s.hiddenQuads, GetParam().hidden);
+  EXPECT_LE(s.pixelsShaded, all.pixelsShaded);
+  ASSERT_EQ(culled.pixels().size(), everything.pixels().size());
+  int differing = 0;
+  for (std::size_t i = 0; i < culled.pixels().size(); ++i)
+    differing += culled.pixels()[i] != everything.pixels()[i];
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HideTest, ::testing::ValuesIn(kHideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, StackedOpaqueLayersShadeEachPixelOnce) {
+  // Sky, mountains, grounds: full-canvas layers, then a few sprites.
+  for (int layer = 0; layer < 4; ++layer) {
+    auto& p = stage.addChild(picture(200, 200));
+    p.scaleX = p.scaleY = 0.5;
+  }
+  for (int i = 0; i < 3; ++i) stage.addChild(circle(20 + i * 30, 50, 10, 0xE8574A));
+  frame();
+  const RenderStats s = renderer_->stats();
+  EXPECT_EQ(s.hiddenQuads, 3);
+  EXPECT_LE(s.drawCalls, 2);
+  // The top layer's pixels, then each sprite's box (a pixel of margin around).
+  EXPECT_NEAR(s.overdraw(), 1 + 3 * 42.0 * 42.0 / (200 * 200), 0.02);
+}
+
+// --- frames that would show what the last one showed ---
+
+// Turns skipping on for one test: the renderer is shared by the suite.
+class SkipUnchanged {
+ public:
+  explicit SkipUnchanged(Renderer& r) : renderer_(r) { renderer_.setSkipUnchangedFrames(true); }
+  ~SkipUnchanged() { renderer_.setSkipUnchangedFrames(false); }
+  SkipUnchanged(const SkipUnchanged&) = delete;
+  SkipUnchanged& operator=(const SkipUnchanged&) = delete;
+
+ private:
+  Renderer& renderer_;
+};
+
+struct Scene {
+  std::shared_ptr<Bitmap> picture;
+  std::shared_ptr<Shape> disc;
+  std::shared_ptr<TextField> label;
+};
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(Stage&, Scene&, Renderer&);
+};
+
+const ChangeCase kChangeCases[] = {
+    {"nodeMoved", [](Stage&, Scene& s, Renderer&) { s.disc->x += 1; }},
+    {"nodeFaded", [](Stage&, Scene& s, Renderer&) { s.disc->alpha = 0.6; }},
+    {"nodeHidden", [](Stage&, Scene& s, Renderer&) { s.disc->visible = false; }},
+    {"tinted", [](Stage&, Scene& s, Renderer&) { s.picture->colorTransform.redOffset = 90; }},
+    {"shapeRedrawn",
+     [](Stage&, Scene& s, Renderer&) {
+       s.disc->graphics().clear();
+       s.disc->graphics().beginFill(0x88CC44);
+       s.disc->graphics().drawCircle(0, 0, 12);
+     }},
+    {"pixelChanged",
+     [](Stage&, Scene& s, Renderer&) {
+       s.picture->buffer()->fillRect({10, 10, 20, 20}, 0xFF202020);
+     }},
+    // A new buffer of the same size, likely where the gone one was.
+    {"bufferReplaced",
+     [](Stage&, Scene& s, Renderer&) {
+       s.picture->setBuffer(nullptr);
+       s.picture->setBuffer(std::make_shared<PixelBuffer>(80, 60, false, 0xFF4B8BF2));
+     }},
+    {"textChanged", [](Stage&, Scene& s, Renderer&) { s.label->setText("Mia"); }},
+    {"childAdded", [](Stage& st, Scene&, Renderer&) { st.addChild(rect(5, 5, 10, 10, 0x3366CC)); }},
+    {"backgroundChanged", [](Stage&, Scene&, Renderer& r) { r.setBackground(0xFFEECC); }},
+};
+
+class ChangeTest : public RenderTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeTest, AFrameAtRestIsSkippedAndAnyChangeIsDrawn) {
+  Scene scene;
+  scene.picture =
+      std::make_shared<Bitmap>(std::make_shared<PixelBuffer>(80, 60, false, 0xFFF2B84B));
+  scene.picture->x = 10;
+  scene.picture->y = 20;
+  stage.addChild(scene.picture);
+  scene.disc = circle(60, 40, 15, 0xE8574A);
+  stage.addChild(scene.disc);
+  scene.label = std::make_shared<TextField>();
+  scene.label->setText("Léa");
+  scene.label->y = 70;
+  stage.addChild(scene.label);
+  Renderer& r = renderer_->renderer();
+  {
+    SkipUnchanged skipping(r);
+    const PixelBuffer first = frame();
+    EXPECT_FALSE(renderer_->stats().unchanged);
+    const PixelBuffer again = frame();
+    EXPECT_TRUE(renderer_->stats().unchanged);
+    EXPECT_EQ(renderer_->stats().drawCalls, 0);
+    EXPECT_EQ(again.pixels(), first.pixels());
+
+    GetParam().change(stage, scene, r);
+    const PixelBuffer changed = frame();
+    EXPECT_FALSE(renderer_->stats().unchanged);
+    EXPECT_GT(renderer_->stats().drawCalls, 0);
+    EXPECT_NE(changed.pixels(), first.pixels());
+    r.setSkipUnchangedFrames(false);
+    // Drawn in full, the changed scene looks just the same.
+    EXPECT_EQ(frame().pixels(), changed.pixels());
+  }
+  r.setBackground(0xFFFFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeTest, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- crispness and caches ---
 
 TEST_F(RenderTest, ShapesAreRasterisedAtTheDeviceScale) {

@@ -1,6 +1,7 @@
 #include "engine/display/pixel_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,11 @@ PixelBuffer::NodeDrawer& nodeDrawer() {
   return drawer;
 }
 }  // namespace
+
+std::uint64_t PixelBuffer::Serial::next() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 PixelBuffer::PixelBuffer(int width, int height, bool transparent, std::uint32_t fill)
     : width_(std::max(0, width)),

@@ -39,6 +39,9 @@ class PixelBuffer {
   }
   // Bumped at every change, so uploaded textures refresh.
   std::uint64_t version() const { return version_; }
+  // Which buffer this is, never given to another one (even one made where a
+  // gone one was): with the version, it names these pixels exactly.
+  std::uint64_t serial() const { return serial_.value; }
 
   // The renderer installs how nodes are drawn into buffers.
   using NodeDrawer = std::function<void(PixelBuffer&, const Node&, const Matrix&)>;
@@ -50,6 +53,20 @@ class PixelBuffer {
   int width_, height_;
   bool transparent_;
   bool disposed_ = false;
+  // A copy is another buffer, whose pixels go their own way.
+  struct Serial {
+    std::uint64_t value = next();
+    Serial() = default;
+    Serial(const Serial&) : value(next()) {}
+    Serial& operator=(const Serial&) {
+      value = next();
+      return *this;
+    }
+    Serial(Serial&&) = default;
+    Serial& operator=(Serial&&) = default;
+    static std::uint64_t next();
+  };
+  Serial serial_;
   std::vector<std::uint32_t> pixels_;
   std::uint64_t version_ = 0;
 };

@@ -94,6 +94,7 @@ DrawList::Mark DrawList::mark() const {
 
 void DrawList::rollback(const Mark& k) {
   vertices_.resize(k.vertices);
+  footprints_.resize(k.vertices / 4);
   batches_.resize(k.batches);
   if (!batches_.empty()) {
     batches_.back().quads = k.lastQuads;
@@ -197,7 +198,98 @@ long long DrawList::add(const Quad& q, const Rect& clip, const StencilState& ste
   ++batches_.back().quads;
   batches_.back().area += area;
   pushQuad(q.device, local, q.tex, color);
+  const bool stencilWrite = stencil.maskMode;
+  const bool canHide = !stencilWrite && level == 0 && q.opaque && opaqueAlpha(q.ct);
+  footprints_.push_back(
+      {box, canHide ? hiddenArea(q, box) : Rect{}, area, q.sampling, stencilWrite});
   return static_cast<long long>(area);
+}
+
+Rect DrawList::hiddenArea(const Quad& q, const Rect& box) {
+  const auto& m = q.device.m;
+  // Only an upright rectangle covers its box exactly.
+  if (!q.device.isAffine() || m[1] != 0 || m[3] != 0) return {};
+  double inset = 0;
+  if (q.sampling == Sampling::Linear) {
+    // Blending reaches half a texel in from the edges; a pixel more keeps
+    // rounding in the sampler from showing through.
+    if (!(q.texelPixels > 0)) return {};
+    inset = std::ceil(q.texelPixels / 2) + 1;
+  }
+  // Whole pixels only: a pixel the edge crosses is blended, not painted.
+  const double l = std::ceil(box.left() + inset), t = std::ceil(box.top() + inset);
+  const double r = std::floor(box.right() - inset), b = std::floor(box.bottom() - inset);
+  if (r <= l || b <= t) return {};
+  return {l, t, r - l, b - t};
+}
+
+Culled DrawList::cullHidden() {
+  constexpr std::size_t kMostHiders = 32;
+  auto within = [](const Rect& inner, const Rect& outer) {
+    return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+           inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+  };
+  // From the last quad back: each is hidden by the opaque ones drawn after it.
+  const Rect target{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  std::vector<Rect> hiders;
+  std::vector<bool> hidden(footprints_.size(), false);
+  Culled culled;
+  for (std::size_t i = footprints_.size(); i-- > 0;) {
+    const Footprint& f = footprints_[i];
+    // The pixels a quad touches: every one its box reaches into, on the
+    // target (so layers that overhang its edges still hide and are hidden).
+    const double x0 = std::floor(f.box.left()), y0 = std::floor(f.box.top());
+    const Rect pixels =
+        Rect{x0, y0, std::ceil(f.box.right()) - x0, std::ceil(f.box.bottom()) - y0}.intersection(
+            target);
+    const bool isHidden =
+        !f.stencilWrite &&
+        std::any_of(hiders.begin(), hiders.end(), [&](const Rect& h) { return within(pixels, h); });
+    if (isHidden) {
+      hidden[i] = true;
+      ++culled.quads;
+      culled.pixels += static_cast<long long>(f.area);
+    } else if (!f.hides.empty() && hiders.size() < kMostHiders) {
+      hiders.push_back(f.hides.intersection(target));
+    }
+  }
+  if (culled.quads > 0) compact(hidden);
+  return culled;
+}
+
+void DrawList::compact(const std::vector<bool>& hidden) {
+  std::vector<Vertex> vertices;
+  std::vector<Batch> batches;
+  std::vector<Footprint> footprints;
+  vertices.reserve(vertices_.size());
+  footprints.reserve(footprints_.size());
+  for (const Batch& b : batches_) {
+    Batch kept{b.key, Sampling::Either, footprints.size(), 0, 0};
+    for (std::size_t q = b.firstQuad; q < b.firstQuad + b.quads; ++q) {
+      if (hidden[q]) continue;
+      const auto first = vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4);
+      vertices.insert(vertices.end(), first, first + 4);
+      footprints.push_back(footprints_[q]);
+      // The quads a batch kept sampled alike before, so they still join.
+      kept.sampling = *joined(kept.sampling, footprints_[q].sampling);
+      ++kept.quads;
+      kept.area += footprints_[q].area;
+    }
+    if (kept.quads == 0) continue;
+    // Batches that only the hidden quads kept apart draw as one again.
+    if (!batches.empty() && batches.back().key == kept.key) {
+      if (const auto s = joined(batches.back().sampling, kept.sampling)) {
+        batches.back().sampling = *s;
+        batches.back().quads += kept.quads;
+        batches.back().area += kept.area;
+        continue;
+      }
+    }
+    batches.push_back(kept);
+  }
+  vertices_ = std::move(vertices);
+  batches_ = std::move(batches);
+  footprints_ = std::move(footprints);
 }
 
 }  // namespace engine::render

@@ -82,7 +82,10 @@ struct StencilState {
 
 // One picture to add: `local` through `device` onto the target, sampling
 // `tex`, coloured by `ct` and `tint`. `opaque`: no transparent texel, so
-// with an opaque colour transform it may be drawn without blending.
+// with an opaque colour transform it may be drawn without blending, and it
+// hides what lies wholly under it. `texelPixels`: how many device pixels
+// one texel spans at most (0: unknown), which says how far in from its edges
+// linear sampling may blend in what lies outside the picture.
 struct Quad {
   const Matrix& device;
   Rect local;
@@ -91,6 +94,13 @@ struct Quad {
   const ColorTransform& ct;
   const float* tint;
   bool opaque;
+  double texelPixels = 0;
+};
+
+// What culling took out of a list.
+struct Culled {
+  int quads = 0;
+  long long pixels = 0;
 };
 
 // The quads of one render target, in the order they were emitted.
@@ -116,22 +126,40 @@ class DrawList {
   Mark mark() const;
   void rollback(const Mark& mark);
 
+  // Takes out the quads that later opaque ones hide wholly, so their pixels
+  // are not shaded only to be painted over (screens stack full-canvas
+  // layers). Stencil writes stay: what follows them depends on the stencil.
+  Culled cullHidden();
+
   GLuint framebuffer() const { return framebuffer_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  bool flipY() const { return flipY_; }
   bool empty() const { return vertices_.empty(); }
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<Batch>& batches() const { return batches_; }
 
  private:
+  // Where a quad lands, for culling.
+  struct Footprint {
+    Rect box;     // its device pixels' bounds
+    Rect hides;   // the whole pixels it paints opaquely; empty when none
+    double area;  // the pixels it shades
+    Sampling sampling;
+    bool stencilWrite;
+  };
+
   void pushQuad(const Matrix& device, const Rect& local, const TexRef& tex,
                 const ColorSetup& color);
+  static Rect hiddenArea(const Quad& quad, const Rect& box);
+  void compact(const std::vector<bool>& hidden);
 
   GLuint framebuffer_ = 0;
   int width_ = 0, height_ = 0;
   bool flipY_ = false;  // the window's framebuffer has its first row at the bottom
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  std::vector<Footprint> footprints_;  // one a quad
 };
 
 }  // namespace engine::render

@@ -129,6 +129,7 @@ void Renderer::Impl::drawFiltered(const Node& node, const Matrix& m, const Color
                       entry.region.width == region.width && entry.region.height == region.height &&
                       entry.picture.usable(pictures.atlas());
   if (!cached) {
+    picturesRedrawn = true;
     const int w = region.width, hgt = region.height;
     // The node alone, without its own colour, into a scratch target.
     ScratchTargets::Target& source = filters.scratch().acquire(w, hgt, pictures.frame());

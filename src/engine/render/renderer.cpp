@@ -52,6 +52,15 @@ void Renderer::setStageClip(std::optional<Rect> area) {
   impl_->stageClip = area;
 }
 
+void Renderer::setCullHidden(bool cull) {
+  impl_->cullHidden = cull;
+}
+
+void Renderer::setSkipUnchangedFrames(bool skip) {
+  impl_->skipUnchanged = skip;
+  impl_->lastFrame.forget();
+}
+
 RenderStats Renderer::stats() const {
   return impl_->stats;
 }
@@ -121,8 +130,33 @@ void Renderer::Impl::renderStage(Stage& stage, int fbWidth, int fbHeight, const 
   rootMatrix = Matrix{};
   auto focused = stage.focus();
   focus = focused && focused->editable ? focused.get() : nullptr;
+  texelSources.clear();
+  picturesRedrawn = false;
 
   drawNode(stage, stage.localMatrix(), ColorTransform{}, false);
+  cull(main);
+  list = nullptr;
+  renderRoot = nullptr;
+  focus = nullptr;
+
+  const FrameTarget target{static_cast<GLuint>(fb), fbWidth, fbHeight,
+                           IRect{drawn.x, drawn.y, drawn.width, drawn.height}, background};
+  stats.unchanged =
+      !picturesRedrawn && stats.rasterizedShapes == 0 && lastFrame.same(target, main, texelSources);
+  if (stats.unchanged && skipUnchanged) {
+    // The target still holds this very picture.
+    stats.pixelsShaded = 0;
+    stats.hiddenQuads = 0;
+  } else {
+    present(main, drawn);
+    lastFrame.remember(target, main, std::move(texelSources));
+  }
+  if (pictures.frame() % 60 == 0) purge();
+}
+
+void Renderer::Impl::present(DrawList& main, const Viewport& drawn) {
+  const int fbWidth = main.width(), fbHeight = main.height();
+  const bool flipped = main.flipY();
 
   glBindFramebuffer(GL_FRAMEBUFFER, main.framebuffer());
   glViewport(0, 0, fbWidth, fbHeight);
@@ -137,18 +171,21 @@ void Renderer::Impl::renderStage(Stage& stage, int fbWidth, int fbHeight, const 
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     // The window's framebuffer has its first row at the bottom.
-    glScissor(drawn.x, fb == 0 ? fbHeight - drawn.y - drawn.height : drawn.y, drawn.width,
+    glScissor(drawn.x, flipped ? fbHeight - drawn.y - drawn.height : drawn.y, drawn.width,
               drawn.height);
   }
   glClearColor(((background >> 16) & 0xFF) / 255.f, ((background >> 8) & 0xFF) / 255.f,
                (background & 0xFF) / 255.f, 1);
   glClear(GL_COLOR_BUFFER_BIT | (letterbox ? 0 : GL_STENCIL_BUFFER_BIT));
-  execute(main);
+  pipeline.execute(main, stats);
   glDisable(GL_SCISSOR_TEST);
-  list = nullptr;
-  renderRoot = nullptr;
-  focus = nullptr;
-  if (pictures.frame() % 60 == 0) purge();
+}
+
+void Renderer::Impl::cull(DrawList& dl) {
+  if (!cullHidden) return;
+  const Culled culled = dl.cullHidden();
+  stats.pixelsShaded -= culled.pixels;
+  stats.hiddenQuads += culled.quads;
 }
 
 void Renderer::Impl::purge() {

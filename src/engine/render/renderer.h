@@ -23,6 +23,11 @@ struct RenderStats {
   long long framebufferPixels = 0;
   int offscreenPasses = 0;
   int rasterizedShapes = 0;
+  // Quads left out because opaque pictures drawn later hide them wholly.
+  int hiddenQuads = 0;
+  // The frame shows just what the last one into the same target showed
+  // (skipped when asked: nothing was drawn, so there is nothing to present).
+  bool unchanged = false;
   double overdraw() const {
     return framebufferPixels > 0 ? static_cast<double>(pixelsShaded) / framebufferPixels : 0;
   }
@@ -63,6 +68,14 @@ class Renderer {
   // Only this area of the stage (stage units) is drawn, the rest of the
   // framebuffer left black, as outside `stageArea`; none: the whole stage.
   void setStageClip(std::optional<Rect> area);
+  // Whether quads that later opaque ones hide wholly are left out (on by
+  // default; off only to compare against drawing everything).
+  void setCullHidden(bool cull);
+  // Whether a frame that would show what the last one into the same target
+  // showed is not drawn at all (stats().unchanged). Only for targets that
+  // keep their pixels between frames: an offscreen one, or a window whose
+  // loop then does not swap.
+  void setSkipUnchangedFrames(bool skip);
   RenderStats stats() const;
 
   // Draws `node` (ignoring its own transform, colour and visibility, as

@@ -16,6 +16,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/filter_passes.h"
 #include "engine/render/font.h"
+#include "engine/render/frame_memory.h"
 #include "engine/render/picture_cache.h"
 #include "engine/render/quad_pipeline.h"
 #include "engine/render/renderer.h"
@@ -41,6 +42,9 @@ struct Renderer::Impl {
   bool ownsNodeDrawer = false;
   std::uint32_t background = 0xFFFFFF;
   std::optional<Rect> stageClip;
+  bool cullHidden = true;
+  bool skipUnchanged = false;
+  render::FrameMemory lastFrame;
 
   // --- the drawing under way ---
   // Where the tree is being drawn: device pixels of a target.
@@ -56,11 +60,22 @@ struct Renderer::Impl {
   const Node* renderRoot = nullptr;
   Matrix rootMatrix;
   const TextField* focus = nullptr;
+  // What the pictures drawn sample, and whether any texture was drawn anew
+  // in place: with the list, what tells an unchanged frame.
+  std::vector<render::TexelSource> texelSources;
+  bool picturesRedrawn = false;
 
   void renderStage(Stage& stage, int fbWidth, int fbHeight, const Viewport& vp);
+  // Clears the target (black around `drawn`) and draws the list.
+  void present(render::DrawList& main, const Viewport& drawn);
   void drawToBuffer(PixelBuffer& buffer, const Node& node, const Matrix& matrix);
+  // Leaves out what later opaque quads hide (when culling is on).
+  void cull(render::DrawList& dl);
   // Draws the list into its target; its stencil and colour are as left.
-  void execute(render::DrawList& dl) { pipeline.execute(dl, stats); }
+  void execute(render::DrawList& dl) {
+    cull(dl);
+    pipeline.execute(dl, stats);
+  }
   void purge();
 
   // The tree walk (tree_walk.cpp).
@@ -74,7 +89,8 @@ struct Renderer::Impl {
   void drawText(const TextField& field, const Matrix& m, const ColorTransform& ct);
   // One quad into the current list (see render::Quad).
   void emit(const Matrix& device, const Rect& local, const render::TexRef& tex,
-            render::Sampling sampling, const ColorTransform& ct, const float tint[3], bool opaque);
+            render::Sampling sampling, const ColorTransform& ct, const float tint[3], bool opaque,
+            double texelPixels = 0);
   // A picture over `local`, drawn only where it shows.
   void emitPicture(const Matrix& device, const Rect& local, const render::TexRef& tex,
                    const render::Coverage& coverage, render::Sampling sampling,

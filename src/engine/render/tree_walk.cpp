@@ -48,6 +48,13 @@ bool oneToOne(const Matrix& d, double sx, double sy) {
          std::abs(m[4] - sy) < 1e-9 * sy && whole(m[2]) && whole(m[5]);
 }
 
+// A glyph's texels are its key's: which glyph, at which size and shift.
+TexelSource glyphSource(bool bold, std::uint32_t glyph, double pixelSize, int shift) {
+  constexpr std::uint64_t kGlyph = 1ull << 63;  // apart from buffers' serials
+  return {kGlyph | std::uint64_t{bold} << 40 | std::uint64_t{glyph},
+          static_cast<std::uint64_t>(pixelSize * 4) << 8 | static_cast<std::uint64_t>(shift)};
+}
+
 }  // namespace
 
 void Renderer::Impl::drawNode(const Node& node, const Matrix& m, const ColorTransform& parentCt,
@@ -168,6 +175,7 @@ void Renderer::Impl::drawBitmap(const Bitmap& bitmap, const Matrix& m, const Col
   if (offTarget(d, local)) return;
   PictureCache::BitmapEntry* e = pictures.bitmapTexture(buffer);
   if (!e) return;
+  texelSources.push_back({buffer->serial(), buffer->version()});
   Sampling sampling = bitmap.smoothing ? Sampling::Linear : Sampling::Nearest;
   // Bitmaps drawn unscaled and unturned snap to whole pixels, so they stay
   // sharp and sample as cheaply as can be.
@@ -206,6 +214,7 @@ void Renderer::Impl::drawRaster(const RasterNode& node, const Matrix& m, const C
   PictureCache::BitmapEntry* e =
       pictures.bitmapTexture(std::const_pointer_cast<PixelBuffer>(raster.pixels));
   if (!e) return;
+  texelSources.push_back({raster.pixels->serial(), raster.pixels->version()});
   emitPicture(d, raster.area, e->picture.ref(pictures.atlas()), e->coverage, Sampling::Linear, ct);
 }
 
@@ -285,6 +294,7 @@ void Renderer::Impl::drawText(const TextField& field, const Matrix& m, const Col
           const double whole = std::floor(devPen);
           const int shift = std::clamp(static_cast<int>((devPen - whole) * 4), 0, 3);
           if (const PictureCache::GlyphEntry* ge = pictures.glyph(fmt.bold, gi, pixelSize, shift)) {
+            texelSources.push_back(glyphSource(fmt.bold, gi, pixelSize, shift));
             const Rect quad{(whole + ge->left - ox) / scale, (baseY - ge->top - oy) / scale,
                             ge->width / scale, ge->height / scale};
             emit(d, quad, ge->picture.ref(pictures.atlas()),
@@ -308,9 +318,10 @@ void Renderer::Impl::drawText(const TextField& field, const Matrix& m, const Col
 // Emission
 
 void Renderer::Impl::emit(const Matrix& d, const Rect& local, const TexRef& tex, Sampling sampling,
-                          const ColorTransform& ct, const float tint[3], bool opaque) {
+                          const ColorTransform& ct, const float tint[3], bool opaque,
+                          double texelPixels) {
   stats.pixelsShaded +=
-      list->add(Quad{d, local, tex, sampling, ct, tint, opaque}, space.clip, stencil);
+      list->add(Quad{d, local, tex, sampling, ct, tint, opaque, texelPixels}, space.clip, stencil);
 }
 
 void Renderer::Impl::emitPicture(const Matrix& d, const Rect& local, const TexRef& tex,
@@ -337,7 +348,10 @@ void Renderer::Impl::emitPicture(const Matrix& d, const Rect& local, const TexRe
                  static_cast<float>(tex.v0 + (shown.y + shown.height) * dv),
                  tex.atlas};
   const Rect l{local.x + shown.x * kx, local.y + shown.y * ky, shown.width * kx, shown.height * ky};
-  emit(d, l, t, sampling, ct, kWhite, shown == full && cov.opaque);
+  // An upright picture's texel size tells how far in linear sampling blends.
+  const double texelPixels =
+      d.isAffine() ? std::max(std::hypot(d.m[0], d.m[3]) * kx, std::hypot(d.m[1], d.m[4]) * ky) : 0;
+  emit(d, l, t, sampling, ct, kWhite, shown == full && cov.opaque, texelPixels);
 }
 
 }  // namespace engine
