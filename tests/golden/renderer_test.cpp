@@ -381,6 +381,31 @@ TEST_P(HideTest, LeavesOutOnlyWhatCannotShow) {
 INSTANTIATE_TEST_SUITE_P(Cases, HideTest, ::testing::ValuesIn(kHideCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A layer of `h` rows, clear above row `from` and opaque below it.
+std::shared_ptr<Bitmap> layer(int from, std::uint32_t colour) {
+  auto buffer = std::make_shared<PixelBuffer>(200, 200, true, 0);
+  buffer->fillRect({0, static_cast<double>(from), 200, 200.0 - from}, colour);
+  // A soft edge, as drawn art has: not opaque, so it hides nothing.
+  buffer->fillRect({0, from - 2.0, 200, 2}, (colour & 0xFFFFFF) | 0x80000000u);
+  auto b = std::make_shared<Bitmap>(buffer);
+  b->scaleX = b->scaleY = 0.5;
+  return b;
+}
+
+TEST_F(RenderTest, LayersOpaqueBelowTheirEdgesCutOffWhatTheyHide) {
+  // Sky, then mountains and grounds, each opaque from its ridge down.
+  stage.addChild(rect(0, 0, 100, 100, 0x8FD3F4));
+  stage.addChild(layer(80, 0x6B8F5E));
+  stage.addChild(layer(140, 0x3A7D44));
+  renderer_->renderer().setCullHidden(false);
+  const PixelBuffer everything = frame();
+  renderer_->renderer().setCullHidden(true);
+  const PixelBuffer culled = frame();
+  EXPECT_EQ(culled.pixels(), everything.pixels());
+  // Each pixel once, but for the two rows of each soft ridge.
+  EXPECT_NEAR(renderer_->stats().overdraw(), 1 + 2 * 2 * 200.0 / (200 * 200), 1e-3);
+}
+
 TEST_F(RenderTest, StackedOpaqueLayersShadeEachPixelOnce) {
   // Sky, mountains, grounds: full-canvas layers, then a few sprites.
   for (int layer = 0; layer < 4; ++layer) {

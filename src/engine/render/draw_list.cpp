@@ -199,54 +199,135 @@ long long DrawList::add(const Quad& q, const Rect& clip, const StencilState& ste
   batches_.back().area += area;
   pushQuad(q.device, local, q.tex, color);
   const bool stencilWrite = stencil.maskMode;
-  const bool canHide = !stencilWrite && level == 0 && q.opaque && opaqueAlpha(q.ct);
-  footprints_.push_back(
-      {box, canHide ? hiddenArea(q, box) : Rect{}, area, q.sampling, stencilWrite});
+  const bool upright = q.device.isAffine() && q.device.m[1] == 0 && q.device.m[3] == 0;
+  const Rect opaque = q.opaque ? local : q.opaquePart.intersection(local);
+  const bool canHide =
+      !stencilWrite && level == 0 && upright && !opaque.empty() && opaqueAlpha(q.ct);
+  footprints_.push_back({box, canHide ? hiddenArea(q, q.device.applyToRect(opaque)) : Rect{}, area,
+                         q.sampling, stencilWrite, upright});
   return static_cast<long long>(area);
 }
 
-Rect DrawList::hiddenArea(const Quad& q, const Rect& box) {
-  const auto& m = q.device.m;
-  // Only an upright rectangle covers its box exactly.
-  if (!q.device.isAffine() || m[1] != 0 || m[3] != 0) return {};
+Rect DrawList::hiddenArea(const Quad& q, const Rect& part) {
   double inset = 0;
   if (q.sampling == Sampling::Linear) {
-    // Blending reaches half a texel in from the edges; a pixel more keeps
-    // rounding in the sampler from showing through.
+    // Blending reaches half a texel in from the edges. A pixel's centre
+    // lies half a pixel in, so texels no bigger than pixels stay inside;
+    // bigger ones reach further, and a pixel more keeps rounding in the
+    // sampler from showing through.
     if (!(q.texelPixels > 0)) return {};
-    inset = std::ceil(q.texelPixels / 2) + 1;
+    if (q.texelPixels > 1 + 1e-6) inset = std::ceil(q.texelPixels / 2) + 1;
   }
   // Whole pixels only: a pixel the edge crosses is blended, not painted.
-  const double l = std::ceil(box.left() + inset), t = std::ceil(box.top() + inset);
-  const double r = std::floor(box.right() - inset), b = std::floor(box.bottom() - inset);
+  const double l = std::ceil(part.left() + inset), t = std::ceil(part.top() + inset);
+  const double r = std::floor(part.right() - inset), b = std::floor(part.bottom() - inset);
   if (r <= l || b <= t) return {};
   return {l, t, r - l, b - t};
 }
 
+namespace {
+
+// The pixels a quad touches: every one its box reaches into, on the target
+// (so layers that overhang its edges still hide and are hidden).
+Rect touchedPixels(const Rect& box, const Rect& target) {
+  const double x0 = std::floor(box.left()), y0 = std::floor(box.top());
+  return Rect{x0, y0, std::ceil(box.right()) - x0, std::ceil(box.bottom()) - y0}.intersection(
+      target);
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+  return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+         inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+}
+
+}  // namespace
+
+double DrawList::cutBand(std::size_t quad, const Rect& hider) {
+  Footprint& f = footprints_[quad];
+  const Rect target{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  const Rect p = touchedPixels(f.box, target);
+  const bool acrossX = hider.left() <= p.left() && hider.right() >= p.right();
+  const bool acrossY = hider.top() <= p.top() && hider.bottom() >= p.bottom();
+  // Which side goes, and the new edge there: a whole pixel inside the box.
+  enum class Side { Top, Bottom, Left, Right } side;
+  double edge = 0;
+  if (acrossX && hider.top() <= p.top() && hider.bottom() > p.top()) {
+    side = Side::Top, edge = hider.bottom();
+  } else if (acrossX && hider.bottom() >= p.bottom() && hider.top() < p.bottom()) {
+    side = Side::Bottom, edge = hider.top();
+  } else if (acrossY && hider.left() <= p.left() && hider.right() > p.left()) {
+    side = Side::Left, edge = hider.right();
+  } else if (acrossY && hider.right() >= p.right() && hider.left() < p.right()) {
+    side = Side::Right, edge = hider.left();
+  } else {
+    return 0;
+  }
+  const bool alongY = side == Side::Top || side == Side::Bottom;
+  const bool lowSide = side == Side::Top || side == Side::Left;
+  const double low = alongY ? f.box.top() : f.box.left();
+  const double high = alongY ? f.box.bottom() : f.box.right();
+  if (!(edge > low && edge < high)) return 0;
+
+  // An upright quad keeps local x on the target's x and local y on its y:
+  // corners 0-3 and 1-2 share an x, corners 0-1 and 3-2 a y.
+  const double W = width_, H = height_;
+  auto along = [&](const Vertex& v) {
+    return alongY ? (flipY_ ? (1 - v.y) * H / 2 : (v.y + 1) * H / 2) : (v.x + 1) * W / 2;
+  };
+  Vertex* v = vertices_.data() + quad * 4;
+  const int pairs[2][2] = {{0, alongY ? 3 : 1}, {alongY ? 1 : 3, 2}};
+  for (const auto& pair : pairs) {
+    Vertex& a = v[pair[0]];
+    Vertex& b = v[pair[1]];
+    const bool aGoes = (along(a) < along(b)) == lowSide;
+    Vertex& moved = aGoes ? a : b;
+    const Vertex& kept = aGoes ? b : a;
+    const double from = along(moved), to = along(kept);
+    if (!(std::abs(to - from) > 0)) return 0;
+    // The corner slides along its edge to the cut, its texture coordinate
+    // with it, so the pixels left sample just as before.
+    const double t = (edge - from) / (to - from);
+    moved.u = static_cast<float>(moved.u + (kept.u - moved.u) * t);
+    moved.v = static_cast<float>(moved.v + (kept.v - moved.v) * t);
+    if (alongY)
+      moved.y = static_cast<float>(flipY_ ? 1 - 2 * edge / H : 2 * edge / H - 1);
+    else
+      moved.x = static_cast<float>(2 * edge / W - 1);
+  }
+  const double before = f.area;
+  f.area *= (lowSide ? high - edge : edge - low) / (high - low);
+  const double from = lowSide ? edge : low, to = lowSide ? high : edge;
+  f.box = alongY ? Rect{f.box.x, from, f.box.width, to - from}
+                 : Rect{from, f.box.y, to - from, f.box.height};
+  return before - f.area;
+}
+
 Culled DrawList::cullHidden() {
   constexpr std::size_t kMostHiders = 32;
-  auto within = [](const Rect& inner, const Rect& outer) {
-    return inner.left() >= outer.left() && inner.right() <= outer.right() &&
-           inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
-  };
-  // From the last quad back: each is hidden by the opaque ones drawn after it.
   const Rect target{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+  // From the last quad back: each is hidden by the opaque ones drawn after it.
   std::vector<Rect> hiders;
   std::vector<bool> hidden(footprints_.size(), false);
   Culled culled;
   for (std::size_t i = footprints_.size(); i-- > 0;) {
     const Footprint& f = footprints_[i];
-    // The pixels a quad touches: every one its box reaches into, on the
-    // target (so layers that overhang its edges still hide and are hidden).
-    const double x0 = std::floor(f.box.left()), y0 = std::floor(f.box.top());
-    const Rect pixels =
-        Rect{x0, y0, std::ceil(f.box.right()) - x0, std::ceil(f.box.bottom()) - y0}.intersection(
-            target);
-    const bool isHidden =
-        !f.stencilWrite &&
-        std::any_of(hiders.begin(), hiders.end(), [&](const Rect& h) { return within(pixels, h); });
-    if (isHidden) {
-      hidden[i] = true;
+    for (bool cut = !f.stencilWrite; cut && !hidden[i];) {
+      cut = false;
+      const Rect pixels = touchedPixels(f.box, target);
+      for (const Rect& h : hiders) {
+        if (within(pixels, h)) {
+          hidden[i] = true;
+          break;
+        }
+        // A band gone, what is left may lie under another.
+        if (const double saved = f.upright ? cutBand(i, h) : 0; saved > 0) {
+          culled.pixels += static_cast<long long>(saved);
+          cut = true;
+          break;
+        }
+      }
+    }
+    if (hidden[i]) {
       ++culled.quads;
       culled.pixels += static_cast<long long>(f.area);
     } else if (!f.hides.empty() && hiders.size() < kMostHiders) {

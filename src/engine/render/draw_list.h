@@ -83,9 +83,11 @@ struct StencilState {
 // One picture to add: `local` through `device` onto the target, sampling
 // `tex`, coloured by `ct` and `tint`. `opaque`: no transparent texel, so
 // with an opaque colour transform it may be drawn without blending, and it
-// hides what lies wholly under it. `texelPixels`: how many device pixels
-// one texel spans at most (0: unknown), which says how far in from its edges
-// linear sampling may blend in what lies outside the picture.
+// hides what lies under it. `opaquePart`: where a picture that is not
+// wholly opaque is (local units; empty: nowhere known), which hides too.
+// `texelPixels`: how many device pixels one texel spans at most (0:
+// unknown), which says how far in from its edges linear sampling may blend
+// in what lies outside the picture.
 struct Quad {
   const Matrix& device;
   Rect local;
@@ -95,6 +97,7 @@ struct Quad {
   const float* tint;
   bool opaque;
   double texelPixels = 0;
+  Rect opaquePart{};
 };
 
 // What culling took out of a list.
@@ -126,9 +129,11 @@ class DrawList {
   Mark mark() const;
   void rollback(const Mark& mark);
 
-  // Takes out the quads that later opaque ones hide wholly, so their pixels
-  // are not shaded only to be painted over (screens stack full-canvas
-  // layers). Stencil writes stay: what follows them depends on the stencil.
+  // Takes out the quads that later opaque ones hide wholly, and cuts off
+  // the bands of upright ones that they hide from edge to edge, so those
+  // pixels are not shaded only to be painted over (screens stack
+  // full-canvas layers). Stencil writes stay: what follows them depends on
+  // the stencil.
   Culled cullHidden();
 
   GLuint framebuffer() const { return framebuffer_; }
@@ -147,11 +152,15 @@ class DrawList {
     double area;  // the pixels it shades
     Sampling sampling;
     bool stencilWrite;
+    bool upright;  // an unturned rectangle on the target, which can be cut
   };
 
   void pushQuad(const Matrix& device, const Rect& local, const TexRef& tex,
                 const ColorSetup& color);
-  static Rect hiddenArea(const Quad& quad, const Rect& box);
+  static Rect hiddenArea(const Quad& quad, const Rect& part);
+  // Cuts off the band of the quad that `hider` covers from edge to edge;
+  // the pixels it no longer shades, or 0 when there is no such band.
+  double cutBand(std::size_t quad, const Rect& hider);
   void compact(const std::vector<bool>& hidden);
 
   GLuint framebuffer_ = 0;

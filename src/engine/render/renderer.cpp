@@ -192,6 +192,7 @@ void Renderer::Impl::purge() {
   const std::uint64_t frame = pictures.frame();
   pictures.purge();
   filters.purge(frame > 300 ? frame - 300 : 0);
+  interiors.purge(frame > 300 ? frame - 300 : 0);
 }
 
 void Renderer::Impl::drawToBuffer(PixelBuffer& buffer, const Node& node, const Matrix& matrix) {

@@ -17,6 +17,7 @@
 #include "engine/render/filter_passes.h"
 #include "engine/render/font.h"
 #include "engine/render/frame_memory.h"
+#include "engine/render/opaque_interior.h"
 #include "engine/render/picture_cache.h"
 #include "engine/render/quad_pipeline.h"
 #include "engine/render/renderer.h"
@@ -39,6 +40,7 @@ struct Renderer::Impl {
   render::QuadPipeline pipeline;
   render::PictureCache pictures;
   render::FilterPasses filters;
+  render::OpaqueInteriors interiors;
   bool ownsNodeDrawer = false;
   std::uint32_t background = 0xFFFFFF;
   std::optional<Rect> stageClip;
@@ -90,11 +92,13 @@ struct Renderer::Impl {
   // One quad into the current list (see render::Quad).
   void emit(const Matrix& device, const Rect& local, const render::TexRef& tex,
             render::Sampling sampling, const ColorTransform& ct, const float tint[3], bool opaque,
-            double texelPixels = 0);
+            double texelPixels = 0, const Rect& opaquePart = {});
   // A picture over `local`, drawn only where it shows.
   void emitPicture(const Matrix& device, const Rect& local, const render::TexRef& tex,
                    const render::Coverage& coverage, render::Sampling sampling,
-                   const ColorTransform& ct);
+                   const ColorTransform& ct, const render::IRect& opaqueTexels = {});
+  // The part of a picture that is wholly opaque, when it is not all.
+  render::IRect opaqueInterior(const PixelBuffer& pixels, const render::Coverage& coverage);
   render::TexRef whiteTexel() const { return list->whiteTexel(pictures.atlas()); }
   Matrix toDevice(const Matrix& m) const { return space.stageToDevice * m; }
   bool offTarget(const Matrix& device, const Rect& local) const;

@@ -192,10 +192,12 @@ void Renderer::Impl::drawBitmap(const Bitmap& bitmap, const Matrix& m, const Col
           stencil.maskMode || !oneToOne ? nullptr : pictures.tintedCopy(bitmap, buffer, ct)) {
     ColorTransform fade;
     fade.alphaMultiplier = ct.alphaMultiplier;
-    emitPicture(d, local, atlasRef(pictures.atlas(), *tinted), e->coverage, sampling, fade);
+    emitPicture(d, local, atlasRef(pictures.atlas(), *tinted), e->coverage, sampling, fade,
+                opaqueInterior(*buffer, e->coverage));
     return;
   }
-  emitPicture(d, local, e->picture.ref(pictures.atlas()), e->coverage, sampling, ct);
+  emitPicture(d, local, e->picture.ref(pictures.atlas()), e->coverage, sampling, ct,
+              opaqueInterior(*buffer, e->coverage));
 }
 
 // Art made as pixels for the scale it is shown at (SVG art): asked for at the
@@ -215,7 +217,8 @@ void Renderer::Impl::drawRaster(const RasterNode& node, const Matrix& m, const C
       pictures.bitmapTexture(std::const_pointer_cast<PixelBuffer>(raster.pixels));
   if (!e) return;
   texelSources.push_back({raster.pixels->serial(), raster.pixels->version()});
-  emitPicture(d, raster.area, e->picture.ref(pictures.atlas()), e->coverage, Sampling::Linear, ct);
+  emitPicture(d, raster.area, e->picture.ref(pictures.atlas()), e->coverage, Sampling::Linear, ct,
+              opaqueInterior(*raster.pixels, e->coverage));
 }
 
 void Renderer::Impl::drawText(const TextField& field, const Matrix& m, const ColorTransform& ct) {
@@ -319,13 +322,20 @@ void Renderer::Impl::drawText(const TextField& field, const Matrix& m, const Col
 
 void Renderer::Impl::emit(const Matrix& d, const Rect& local, const TexRef& tex, Sampling sampling,
                           const ColorTransform& ct, const float tint[3], bool opaque,
-                          double texelPixels) {
+                          double texelPixels, const Rect& opaquePart) {
   stats.pixelsShaded +=
-      list->add(Quad{d, local, tex, sampling, ct, tint, opaque, texelPixels}, space.clip, stencil);
+      list->add(Quad{d, local, tex, sampling, ct, tint, opaque, texelPixels, opaquePart},
+                space.clip, stencil);
+}
+
+IRect Renderer::Impl::opaqueInterior(const PixelBuffer& pixels, const Coverage& cov) {
+  if (cov.opaque || stencil.maskMode) return {};
+  return interiors.of(pixels, pictures.frame());
 }
 
 void Renderer::Impl::emitPicture(const Matrix& d, const Rect& local, const TexRef& tex,
-                                 const Coverage& cov, Sampling sampling, const ColorTransform& ct) {
+                                 const Coverage& cov, Sampling sampling, const ColorTransform& ct,
+                                 const IRect& opaqueTexels) {
   if (cov.width <= 0 || cov.height <= 0) return;
   const IRect full{0, 0, cov.width, cov.height};
   IRect shown = full;
@@ -351,7 +361,11 @@ void Renderer::Impl::emitPicture(const Matrix& d, const Rect& local, const TexRe
   // An upright picture's texel size tells how far in linear sampling blends.
   const double texelPixels =
       d.isAffine() ? std::max(std::hypot(d.m[0], d.m[3]) * kx, std::hypot(d.m[1], d.m[4]) * ky) : 0;
-  emit(d, l, t, sampling, ct, kWhite, shown == full && cov.opaque, texelPixels);
+  const Rect opaquePart = opaqueTexels.empty()
+                              ? Rect{}
+                              : Rect{local.x + opaqueTexels.x * kx, local.y + opaqueTexels.y * ky,
+                                     opaqueTexels.width * kx, opaqueTexels.height * ky};
+  emit(d, l, t, sampling, ct, kWhite, shown == full && cov.opaque, texelPixels, opaquePart);
 }
 
 }  // namespace engine
