@@ -6,10 +6,11 @@
 #
 # The save is made by playing the opening into the hippo's care scene, whose clock saves every
 # second. Each copy gets one seeded kind of damage (bytes overwritten at random, a truncation,
-# two pages swapped, a header byte changed; a few copies are left whole as controls), then the
-# game starts on it headless, plays three seconds and quits, and starts again to dump what it
-# finds. Counted:
-#   crashes         a start that does not end cleanly (a signal, a sanitizer report, status != 0)
+# two pages swapped, a header byte changed; a few copies are left whole as controls). The game
+# then starts on it headless three times: once to see what it makes of the copy (it sets a
+# damaged one aside), once to play into the hippo's care scene, whose clock saves every second,
+# and once more to dump what that play left. Counted:
+#   crashes         a start killed by a signal or with a sanitizer report
 #   silent losses   the second start misses values the first one held at its end, and the first
 #                   one said nothing about its store on standard error
 #   good set aside  a copy SQLite reads whole (every check passes, the same rows, takes a write)
@@ -36,6 +37,19 @@ fi
 cat >"$work/make_save.json" <<JSON
 {"seed": 11, "steps": [$OPENING_TO_CARE, {"wait": 5000}]}
 JSON
+# The first start plays into the care scene: as on a first start when the save was set aside,
+# or, when it loaded, past the title and the animals straight to the map.
+cat >"$work/play_fresh.json" <<JSON
+{"seed": 11, "steps": [$OPENING_TO_CARE, {"wait": 3000}]}
+JSON
+cat >"$work/play_loaded.json" <<JSON
+{"seed": 11, "steps": [{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
+  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
+  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
+  {"click": [200, 200]}, {"wait": 2500},
+  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 3000},
+  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"}, {"wait": 5000}]}
+JSON
 export SDL_AUDIODRIVER=dummy
 "$pomvale" --headless --data-dir "$work/base" --script "$work/make_save.json" >/dev/null 2>"$work/make_save.err" ||
   fail "the save could not be made: $(cat "$work/make_save.err")"
@@ -51,8 +65,8 @@ base = open(os.path.join(base_dir, save_name), "rb").read()
 page_size = int.from_bytes(base[16:18], "big") or 65536
 pages = len(base) // page_size
 
-play = os.path.join(work, "play.json")
-json.dump({"steps": [{"wait": 3000}]}, open(play, "w"))
+play_fresh = os.path.join(work, "play_fresh.json")
+play_loaded = os.path.join(work, "play_loaded.json")
 look = os.path.join(work, "look.json")
 json.dump({"steps": []}, open(look, "w"))
 
@@ -128,9 +142,11 @@ def start(data_dir, script):
             continue
         if dump.get("dump") == "exit":
             stores = dump.get("stores")
-    crashed = (run.returncode != 0 or stores is None or "Sanitizer" in run.stderr
+    crashed = (run.returncode < 0 or run.returncode >= 128 or "Sanitizer" in run.stderr
                or "runtime error" in run.stderr)
-    return crashed, stores, run.stderr
+    # A scenario that could not go on (a damaged value took the game elsewhere) is no crash.
+    stuck = not crashed and (run.returncode != 0 or stores is None)
+    return crashed, stuck, stores, run.stderr
 
 def one(case):
     rng = random.Random(seed * 1000003 + case)
@@ -140,32 +156,38 @@ def one(case):
     kind, data = damage(rng, base)
     open(os.path.join(data_dir, save_name), "wb").write(data)
     good = data == base or reads_whole(folder, data)
-    result = {"case": case, "kind": kind, "good": good}
-    crashed, first, first_err = start(data_dir, play)
-    result["crash"] = crashed
-    store_said = any(line.startswith("store ") for line in first_err.splitlines())
-    result["set_aside"] = ".damaged-" in first_err and "set aside" in first_err
+    result = {"case": case, "kind": kind, "good": good, "stuck": False}
+    # What the game finds (and sets aside) when it starts on the copy.
+    crashed, stuck, found, found_err = start(data_dir, look)
+    result["set_aside"] = "set aside" in found_err
     result["good_set_aside"] = good and result["set_aside"]
     lost = []
-    if not crashed:
-        crashed, second, _ = start(data_dir, look)
-        result["crash"] = crashed
-        if not crashed:
-            for name, values in first.items():
-                for key, value in values.items():
-                    if second.get(name, {}).get(key) != value:
-                        lost.append("%s/%s" % (name, key))
+    store_said = False
+    if not crashed and not stuck:
+        loaded = "nickName" in found.get("PomvaleNew11", {})
+        crashed, stuck, first, first_err = start(data_dir, play_loaded if loaded else play_fresh)
+        store_said = any(line.startswith("store ") for line in first_err.splitlines())
+        if not crashed and not stuck:
+            crashed, stuck, second, _ = start(data_dir, look)
+            if not crashed and not stuck:
+                for name, values in first.items():
+                    for key, value in values.items():
+                        if second.get(name, {}).get(key) != value:
+                            lost.append("%s/%s" % (name, key))
+        found_err += first_err
+    result["crash"] = crashed
+    result["stuck"] = stuck
     result["silent_loss"] = bool(lost) and not store_said
     result["lost"] = lost
     if result["crash"] or result["silent_loss"] or result["good_set_aside"]:
         keep = os.path.join(work, "found")
         os.makedirs(keep, exist_ok=True)
         open(os.path.join(keep, "case%d.sqlite" % case), "wb").write(data)
-        open(os.path.join(keep, "case%d.err" % case), "w").write(first_err)
+        open(os.path.join(keep, "case%d.err" % case), "w").write(found_err)
     shutil.rmtree(folder)
     return result
 
-totals = {"crash": 0, "silent_loss": 0, "good_set_aside": 0, "set_aside": 0, "good": 0}
+totals = {"crash": 0, "silent_loss": 0, "good_set_aside": 0, "set_aside": 0, "good": 0, "stuck": 0}
 kinds = {}
 examples = []
 with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
@@ -179,7 +201,8 @@ with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
             print("%d/%d: %s" % (done, count, totals), file=sys.stderr, flush=True)
 
 print("damaged saves: %d copies (seed %d), damage kinds %s" % (count, seed, json.dumps(kinds, sort_keys=True)))
-print("  read whole by SQLite: %d, set aside by the game: %d" % (totals["good"], totals["set_aside"]))
+print("  read whole by SQLite: %d, set aside by the game: %d, scenario could not play on: %d"
+      % (totals["good"], totals["set_aside"], totals["stuck"]))
 print("  crashes: %d, silent losses: %d, good saves set aside: %d"
       % (totals["crash"], totals["silent_loss"], totals["good_set_aside"]))
 for example in examples:
