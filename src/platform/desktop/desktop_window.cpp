@@ -195,9 +195,6 @@ bool DesktopWindow::quitting() const {
 bool DesktopWindow::vsync() const {
   return impl_->vsync;
 }
-double DesktopWindow::displayIntervalMs() const {
-  return impl_->pacer.intervalMs();
-}
 engine::Renderer& DesktopWindow::renderer() {
   return impl_->renderer;
 }

@@ -79,8 +79,6 @@ class DesktopWindow {
   engine::Point toStage(double windowX, double windowY) const;
   WindowSize windowSize() const;
   bool vsync() const;
-  // The display's interval the loop keeps to (60 Hz when it is not known).
-  double displayIntervalMs() const;
   engine::Renderer& renderer();
 
   // True when the window gains the keyboard focus, false when it loses it.

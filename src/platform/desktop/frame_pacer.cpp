@@ -11,7 +11,7 @@ FramePacer::FramePacer(double refreshHz, bool vsyncGranted)
 
 void FramePacer::swapped(double nowMs) {
   if (sleeps_) return;
-  if (lastSwapMs_ >= 0) swapIntervals_.push_back(nowMs - lastSwapMs_);
+  if (lastSwapMs_) swapIntervals_.push_back(nowMs - *lastSwapMs_);
   lastSwapMs_ = nowMs;
   if (swapIntervals_.size() < static_cast<std::size_t>(kProbeSwaps)) return;
   // A waiting swap cannot come back much sooner than the display's interval;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -45,7 +46,7 @@ class FramePacer {
   double intervalMs_;
   bool sleeps_;
   std::vector<double> swapIntervals_;
-  double lastSwapMs_ = -1;
+  std::optional<double> lastSwapMs_;
 };
 
 }  // namespace platform
