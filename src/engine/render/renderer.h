@@ -42,7 +42,8 @@ struct Viewport {
 // current context for its whole life. Shapes and text are rasterised at the
 // device scale and kept in texture atlases; bitmaps keep their textures
 // until their buffer changes; filtered nodes keep their filtered picture
-// until something under them changes.
+// until something under them changes. What later opaque pictures hide is
+// not drawn, and a frame that would show what the last one showed is told.
 class Renderer {
  public:
   struct Options {
