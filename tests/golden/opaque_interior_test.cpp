@@ -64,21 +64,27 @@ TEST(OpaqueInteriors, AnOpaqueBufferIsOpaqueThroughout) {
   EXPECT_EQ(largestOpaqueRect(PixelBuffer(7, 3, false, 0)), (IRect{0, 0, 7, 3}));
 }
 
-TEST(OpaqueInteriors, FollowsChangesButGivesUpOnPicturesThatKeepChanging) {
+TEST(OpaqueInteriors, SearchesPicturesThatHoldButGivesUpOnPicturesThatKeepChanging) {
   OpaqueInteriors interiors;
   PixelBuffer buffer(200, 100, true, 0);
   buffer.fillRect({0, 50, 200, 50}, 0xFF3A7D44);
-  EXPECT_EQ(interiors.of(buffer, 1), (IRect{0, 50, 200, 50}));
-  buffer.fillRect({0, 40, 200, 10}, 0xFF3A7D44);
-  EXPECT_EQ(interiors.of(buffer, 2), (IRect{0, 40, 200, 60}));
-  buffer.fillRect({0, 30, 200, 10}, 0xFF3A7D44);
-  EXPECT_EQ(interiors.of(buffer, 3), (IRect{0, 30, 200, 70}));
-  // A fourth version in a few frames: it is treated as hiding nothing.
+  std::uint64_t frame = 1;
+  // Its first frame shows nothing known; the next one has it.
+  EXPECT_TRUE(interiors.of(buffer, frame++).empty());
+  EXPECT_EQ(interiors.of(buffer, frame++), (IRect{0, 50, 200, 50}));
+  for (const int ridge : {40, 30}) {
+    buffer.fillRect({0, static_cast<double>(ridge), 200, 10}, 0xFF3A7D44);
+    EXPECT_TRUE(interiors.of(buffer, frame++).empty());
+    EXPECT_EQ(interiors.of(buffer, frame++), (IRect{0, ridge, 200, 100 - ridge}));
+  }
+  // A fourth version: searched three times already, it is taken to hide nothing.
   buffer.fillRect({0, 20, 200, 10}, 0xFF3A7D44);
-  EXPECT_TRUE(interiors.of(buffer, 4).empty());
+  interiors.of(buffer, frame++);
+  EXPECT_TRUE(interiors.of(buffer, frame++).empty());
   // Small pictures are not worth a search.
   PixelBuffer small(20, 20, false, 0);
-  EXPECT_TRUE(interiors.of(small, 5).empty());
+  interiors.of(small, frame++);
+  EXPECT_TRUE(interiors.of(small, frame++).empty());
 }
 
 }  // namespace

@@ -41,11 +41,17 @@ IRect OpaqueInteriors::of(const PixelBuffer& buffer, std::uint64_t frame) {
   if (static_cast<long long>(buffer.width()) * buffer.height() < kLeastTexels) return {};
   Entry& e = entries_[buffer.serial()];
   e.lastUsed = frame;
-  if (e.searches > 0 && e.version == buffer.version()) return e.interior;
-  e.version = buffer.version();
-  e.interior = {};
-  if (e.searches < kMostSearches) {
+  if (e.seenSince == 0 || e.version != buffer.version()) {
+    e.version = buffer.version();
+    e.seenSince = frame;
+    e.searched = false;
+    e.interior = {};
+  }
+  // Pictures shown for a single frame (rasters of a zoom under way) are
+  // not worth a search; a layer is searched on its second frame.
+  if (!e.searched && frame > e.seenSince && e.searches < kMostSearches) {
     ++e.searches;
+    e.searched = true;
     e.interior = largestOpaqueRect(buffer);
   }
   return e.interior;

@@ -17,14 +17,15 @@ namespace engine::render {
 IRect largestOpaqueRect(const PixelBuffer& buffer);
 
 // Each big picture's opaque interior, found once for each version of its
-// pixels. Pictures that keep changing (video, drawing) are not searched
-// again: they would cost a search on every frame.
+// pixels that is shown on more than one frame. Pictures that keep changing
+// (video, drawing) are not searched again: they would cost a search on
+// every frame.
 class OpaqueInteriors {
  public:
   static constexpr long long kLeastTexels = 128 * 128;
   static constexpr int kMostSearches = 3;
 
-  // In the buffer's pixels; empty when none is known.
+  // In the buffer's pixels; empty when none is known. Frames count from 1.
   IRect of(const PixelBuffer& buffer, std::uint64_t frame);
   // Forgets the pictures not asked about since `frame`.
   void purge(std::uint64_t frame);
@@ -32,6 +33,8 @@ class OpaqueInteriors {
  private:
   struct Entry {
     std::uint64_t version = 0;
+    std::uint64_t seenSince = 0;  // the first frame of this version
+    bool searched = false;
     int searches = 0;
     IRect interior;
     std::uint64_t lastUsed = 0;
