@@ -15,45 +15,48 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 . "$here/tests/e2e/lib/monkey.sh"
 export SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
+# A dump every so many steps says where the monkey has wandered.
+export MONKEY_CHUNK=${MONKEY_CHUNK:-5000}
 export LSAN_OPTIONS="suppressions=$here/tests/e2e/lsan.supp:print_suppressions=0"
 
 read -r -a screens <<<"$MONKEY_SCREENS"
 each=$(((total + ${#screens[@]} - 1) / ${#screens[@]}))
 echo "monkey: $total steps ($each on each of ${#screens[@]} screens), seed $seed, $jobs at once"
 start=$(date +%s.%N)
-index=0
-for screen in "${screens[@]}"; do
-  index=$((index + 1))
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  (
-    begun=$(date +%s.%N)
-    if monkey_screen "$pomvale" "$work" "$screen" "$((seed * 100 + index))" "$each" 2>"$work/$screen.fault"; then
-      verdict=ok
-    else
-      verdict=FAULT
-    fi
-    printf '  %-12s %s  %6.1f s\n' "$screen" "$verdict" "$(echo "$(date +%s.%N) - $begun" | bc)"
-  ) &
-done
-wait
+status=0
+monkey_all "$pomvale" "$work" "$seed" "$each" "$jobs" "${screens[@]}" || status=1
 wall=$(echo "$(date +%s.%N) - $start" | bc)
 
-reached=0
-for screen in "${screens[@]}"; do
-  [ "$(common_field "$work/$screen.out" reached "$(monkey_reached "$screen")" 2>/dev/null)" = True ] &&
-    reached=$((reached + 1))
-done
 faults=0
+checks=()
 for screen in "${screens[@]}"; do
-  if [ -s "$work/$screen.fault" ]; then
-    faults=$((faults + 1))
-    cat "$work/$screen.fault"
-  fi
+  checks+=("$work/$screen.out" "$(monkey_reached "$screen")")
+  [ -s "$work/$screen.fault" ] && faults=$((faults + 1))
 done
-taken=$((each * ${#screens[@]}))
-printf 'monkey: %d steps in %.1f s wall time, %d of %d screens reached, %d fault(s)\n' \
-  "$taken" "$wall" "$reached" "${#screens[@]}" "$faults"
-if [ "$faults" -ne 0 ]; then
+taken=$(cat "$work"/*.log 2>/dev/null | wc -l)
+# The screens each route reached, and every layer and panel the monkey's
+# dumps between bursts caught on the canvas.
+python3 - "$taken" "$wall" "$faults" "${checks[@]}" <<'PY'
+import json, sys
+taken, wall, faults, checks = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4:]
+panels = ("shop", "notice", "greeting", "quiz", "matchThree", "cards", "knockDown", "play", "shower",
+          "healing", "sleep")
+reached, seen = 0, set()
+for out, check in zip(checks[::2], checks[1::2]):
+    try:
+        dumps = [json.loads(line) for line in open(out)]
+    except OSError:
+        continue
+    for d in dumps:
+        if d.get("dump") == "reached" and eval(check): reached += 1
+        if d.get("dump") == "seen":
+            seen.update(d["model"].get("screens", []))
+            seen.update(k for k in panels if d["model"].get(k))
+print(f"monkey: {taken} steps in {wall:.1f} s wall time, {reached} of {len(checks) // 2} screens "
+      f"reached, {faults} fault(s)")
+print("monkey: seen between bursts:", " ".join(sorted(seen)))
+PY
+if [ "$status" -ne 0 ]; then
   KEEP=1
   echo "monkey: files kept in $work"
   exit 1

@@ -124,7 +124,7 @@ Monkey::Pick Monkey::pointerPoint() {
 }
 
 Step Monkey::pointerStep(Kind kind, const char* name, engine::Point at) {
-  Step step{kind};
+  Step step{.kind = kind};
   step.at = engine::Point{hundredths(at.x), hundredths(at.y)};
   step.source = {{name, {step.at->x, step.at->y}}};
   return step;
@@ -150,7 +150,7 @@ Step Monkey::drag() {
     pending_.push_back(
         pointerStep(Kind::Move, "move",
                     {from.at.x + (to.x - from.at.x) * t, from.at.y + (to.y - from.at.y) * t}));
-    Step held{Kind::Wait};
+    Step held{.kind = Kind::Wait};
     held.waitMs = 1000.0 / 60;
     held.source = {{"wait", held.waitMs}};
     pending_.push_back(std::move(held));
@@ -160,14 +160,14 @@ Step Monkey::drag() {
 }
 
 Step Monkey::key() {
-  Step step{Kind::Key};
+  Step step{.kind = Kind::Key};
   step.text = kKeys[below(kKeys.size())];
   step.source = {{"key", step.text}};
   return step;
 }
 
 Step Monkey::text() {
-  Step step{Kind::Type};
+  Step step{.kind = Kind::Type};
   step.text = kTexts[below(kTexts.size())];
   step.source = {{"type", step.text}};
   return step;
@@ -179,7 +179,7 @@ Step Monkey::wait() {
   const double ms = std::round(roll < 70   ? between(16, 250)
                                : roll < 95 ? between(250, 1500)
                                            : between(1500, 5000));
-  Step step{Kind::Wait};
+  Step step{.kind = Kind::Wait};
   step.waitMs = ms;
   step.source = {{"wait", ms}};
   return step;

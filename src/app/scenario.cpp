@@ -225,7 +225,7 @@ bool runMonkey(const MonkeyRun& run, ScenarioTarget& target, std::ostream& out,
   }
   std::ofstream log;
   if (!run.log.empty()) {
-    log.open(run.log, std::ios::trunc);
+    log.open(run.log, std::ios::app);
     if (!log) {
       error = "cannot write '" + run.log + "'";
       return false;

@@ -15,23 +15,20 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 seed=${MONKEY_SEED:-1}
 steps=${MONKEY_STEPS:-250}
-faults=0
-index=0
-declare -A seeds
-for screen in ${MONKEY_ONLY:-$MONKEY_SCREENS}; do
-  index=$((index + 1))
-  seeds[$screen]=$((seed * 100 + index))
-  monkey_screen "$pomvale" "$work" "$screen" "${seeds[$screen]}" "$steps" || faults=$((faults + 1))
-done
-if [ "$faults" -ne 0 ]; then
+# Three at a time: each run spends most of its time starting and on its route.
+read -r -a screens <<<"${MONKEY_ONLY:-$MONKEY_SCREENS}"
+monkey_all "$pomvale" "$work" "$seed" "$steps" "${MONKEY_JOBS:-3}" "${screens[@]}" >"$work/runs" || {
   KEEP=1
-  fail "the monkey broke $faults screen(s) (seed $seed, $steps steps a screen); files kept in $work"
-fi
+  cat "$work/runs"
+  fail "the monkey broke the game (seed $seed, $steps steps a screen); files kept in $work"
+}
 
 # The same seed on the same game takes the same steps: a fault can be played again.
-if [ -n "${seeds[cards]:-}" ]; then
+for i in "${!screens[@]}"; do
+  [ "${screens[$i]}" = cards ] || continue
   mkdir "$work/again"
-  monkey_screen "$pomvale" "$work/again" cards "${seeds[cards]}" "$steps" || fail "the cards' replay failed"
+  monkey_screen "$pomvale" "$work/again" cards "$((seed * 100 + i + 1))" "$steps" ||
+    fail "the cards' replay failed"
   cmp -s "$work/cards.log" "$work/again/cards.log" || fail "the same seed took other steps on the cards"
-fi
+done
 echo "monkey: every screen shaken ($steps steps each, seed $seed)"

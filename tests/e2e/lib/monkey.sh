@@ -71,10 +71,18 @@ monkey_reached() {
 MONKEY_SCREENS="title film choice nickname map shop care notice quiz hub match-three cards knock-down trips"
 MONKEY_ALONE="match-three cards knock-down"
 
-# monkey_burst SEED STEPS [WITHIN]: one monkey step (with its log), then a comma.
+# monkey_burst SEED STEPS [WITHIN]: monkey steps (logged), in bursts of
+# MONKEY_CHUNK steps (default: one burst) each followed by a dump "seen";
+# each ending with a comma.
 monkey_burst() {
-  local within=${3:+, \"within\": \"$3\"}
-  printf '{"monkey": {"seed": %s, "steps": %s%s, "log": "%s"}}, ' "$1" "$2" "$within" "$MONKEY_LOG"
+  local within=${3:+, \"within\": \"$3\"} chunk=${MONKEY_CHUNK:-$2} left=$2 part=0
+  while [ "$left" -gt 0 ]; do
+    local n=$((left < chunk ? left : chunk))
+    printf '{"monkey": {"seed": %s, "steps": %s%s, "log": "%s"}}, {"dump": "seen"}, ' \
+      "$(($1 * 1000 + part))" "$n" "$within" "$MONKEY_LOG"
+    left=$((left - n))
+    part=$((part + 1))
+  done
 }
 
 # monkey_trips SEED STEPS: hub round trips from the care scene at 11:00,
@@ -116,7 +124,7 @@ monkey_screen() {
   cat >"$work/$screen.json" <<JSON
 {"seed": $seed, "steps": [$route{"dump": "reached"}, $monkey{"dump": "after"}]}
 JSON
-  rm -rf "$work/data-$screen"
+  rm -rf "$work/data-$screen" "$MONKEY_LOG"
   local status=0
   "$pomvale" --headless "${args[@]}" --data-dir "$work/data-$screen" --script "$work/$screen.json" \
     >"$work/$screen.out" 2>"$work/$screen.err" || status=$?
@@ -133,11 +141,39 @@ JSON
   [ -f "$MONKEY_LOG" ] && taken=$(wc -l <"$MONKEY_LOG")
   {
     echo "MONKEY FAULT on $screen: $why"
-    echo "  seed $seed, $steps steps; $taken monkey steps taken in the last burst; the last ones:"
+    echo "  seed $seed, $steps steps; $taken monkey steps taken; the last ones:"
     [ -f "$MONKEY_LOG" ] && tail -n 5 "$MONKEY_LOG" | sed 's/^/    /'
     echo "  replay: $pomvale --headless ${args[*]} --data-dir \$(mktemp -d) --script $work/$screen.json"
     echo "  standard error:"
     tail -n 40 "$work/$screen.err" | sed 's/^/    /'
   } >&2
   return 1
+}
+
+# monkey_all BINARY WORK SEED STEPS JOBS SCREEN...: every SCREEN's run, JOBS
+# at once, screen number i on the seed SEED * 100 + i; prints a line a screen
+# and each fault's report. 0 when none broke.
+monkey_all() {
+  local pomvale=$1 work=$2 seed=$3 steps=$4 jobs=$5 index=0 screen
+  shift 5
+  for screen in "$@"; do
+    index=$((index + 1))
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    (
+      begun=$(date +%s.%N)
+      verdict=ok
+      monkey_screen "$pomvale" "$work" "$screen" "$((seed * 100 + index))" "$steps" \
+        2>"$work/$screen.fault" || verdict=FAULT
+      printf '  %-12s %-5s %6.1f s\n' "$screen" "$verdict" "$(echo "$(date +%s.%N) - $begun" | bc)"
+    ) &
+  done
+  wait
+  local faults=0
+  for screen in "$@"; do
+    if [ -s "$work/$screen.fault" ]; then
+      faults=$((faults + 1))
+      cat "$work/$screen.fault" >&2
+    fi
+  done
+  [ "$faults" -eq 0 ]
 }
