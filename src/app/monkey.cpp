@@ -69,42 +69,41 @@ double Monkey::between(double lo, double hi) {
   return lo + (hi - lo) * static_cast<double>(draw() >> 11) * 0x1.0p-53;
 }
 
+const engine::Node* Monkey::canvas() const {
+  return target_.canvas.empty() ? nullptr : target_.runtime.stage().find(target_.canvas).get();
+}
+
 const engine::Node* Monkey::area() const {
-  const auto& stage = target_.runtime.stage();
-  if (!within_.empty()) return stage.find(within_).get();
-  if (!target_.canvas.empty())
-    if (auto canvas = stage.find(target_.canvas)) return canvas.get();
-  return &stage;
+  if (!within_.empty()) return target_.runtime.stage().find(within_).get();
+  if (const auto* node = canvas()) return node;
+  return &target_.runtime.stage();
 }
 
 engine::Rect Monkey::canvasBox(const engine::Node& node) const {
-  const auto canvas =
-      target_.canvas.empty() ? nullptr : target_.runtime.stage().find(target_.canvas);
-  return node.bounds(canvas.get()).intersection(kCanvas);
+  return node.bounds(canvas()).intersection(kCanvas);
 }
 
 bool Monkey::landsWithin(engine::Point canvasPoint, const engine::Node& area) const {
   if (within_.empty()) return true;
-  auto& stage = target_.runtime.stage();
-  const auto canvas = target_.canvas.empty() ? nullptr : stage.find(target_.canvas);
-  const engine::Point global = canvas ? canvas->localToGlobal(canvasPoint) : canvasPoint;
-  const engine::Node* hit = stage.pointerTargetAt(global);
+  const auto* space = canvas();
+  const engine::Point global = space ? space->localToGlobal(canvasPoint) : canvasPoint;
+  const engine::Node* hit = target_.runtime.stage().pointerTargetAt(global);
   return hit && area.contains(hit);
 }
 
-Monkey::Pick Monkey::anywhere(const engine::Node& area) {
+std::optional<engine::Point> Monkey::anywhere(const engine::Node& area) {
   const engine::Rect box = within_.empty() ? kCanvas : canvasBox(area);
-  if (box.empty()) return {{}, false};
+  if (box.empty()) return std::nullopt;
   for (int attempt = 0; attempt < 8; ++attempt) {
     const engine::Point p{between(box.left(), box.right()), between(box.top(), box.bottom())};
-    if (landsWithin(p, area)) return {p, true};
+    if (landsWithin(p, area)) return p;
   }
-  return {{}, false};
+  return std::nullopt;
 }
 
-Monkey::Pick Monkey::pointerPoint() {
+std::optional<engine::Point> Monkey::pointerPoint() {
   const engine::Node* zone = area();
-  if (!zone) return {{}, false};
+  if (!zone) return std::nullopt;
   // Mostly on what takes the pointer: a button is what a child goes for.
   if (below(100) < 85) {
     std::vector<const engine::Node*> takers;
@@ -117,7 +116,7 @@ Monkey::Pick Monkey::pointerPoint() {
           below(2) == 0
               ? engine::Point{box.x + box.width / 2, box.y + box.height / 2}
               : engine::Point{between(box.left(), box.right()), between(box.top(), box.bottom())};
-      if (landsWithin(p, *zone)) return {p, true};
+      if (landsWithin(p, *zone)) return p;
     }
   }
   return anywhere(*zone);
@@ -131,32 +130,28 @@ Step Monkey::pointerStep(Kind kind, const char* name, engine::Point at) {
 }
 
 Step Monkey::press() {
-  const Pick pick = pointerPoint();
-  if (!pick.found) return wait();
-  return pointerStep(Kind::Click, "click", pick.at);
+  const auto at = pointerPoint();
+  return at ? pointerStep(Kind::Click, "click", *at) : wait();
 }
 
 Step Monkey::drag() {
-  const Pick from = pointerPoint();
-  if (!from.found) return wait();
+  const auto start = pointerPoint();
+  if (!start) return wait();
+  const engine::Point from = *start;
   // A finger that slides a little way (a swap, a throw) or across the screen.
   const double reach = below(2) == 0 ? 120 : 700;
   const engine::Point to{
-      std::clamp(from.at.x + between(-reach, reach), kCanvas.left(), kCanvas.right() - 1),
-      std::clamp(from.at.y + between(-reach, reach), kCanvas.top(), kCanvas.bottom() - 1)};
+      std::clamp(from.x + between(-reach, reach), kCanvas.left(), kCanvas.right() - 1),
+      std::clamp(from.y + between(-reach, reach), kCanvas.top(), kCanvas.bottom() - 1)};
   const int moves = 1 + static_cast<int>(below(5));
   for (int m = 1; m <= moves; ++m) {
     const double t = static_cast<double>(m) / moves;
-    pending_.push_back(
-        pointerStep(Kind::Move, "move",
-                    {from.at.x + (to.x - from.at.x) * t, from.at.y + (to.y - from.at.y) * t}));
-    Step held{.kind = Kind::Wait};
-    held.waitMs = 1000.0 / 60;
-    held.source = {{"wait", held.waitMs}};
-    pending_.push_back(std::move(held));
+    pending_.push_back(pointerStep(Kind::Move, "move",
+                                   {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+    pending_.push_back(waitStep(1000.0 / 60));  // a display frame between moves
   }
   pending_.push_back(pointerStep(Kind::Up, "up", to));
-  return pointerStep(Kind::Down, "down", from.at);
+  return pointerStep(Kind::Down, "down", from);
 }
 
 Step Monkey::key() {
@@ -173,16 +168,19 @@ Step Monkey::text() {
   return step;
 }
 
-Step Monkey::wait() {
-  // Mostly a moment; now and then long enough for a panel, a level or a day's hour to pass.
-  const std::size_t roll = below(100);
-  const double ms = std::round(roll < 70   ? between(16, 250)
-                               : roll < 95 ? between(250, 1500)
-                                           : between(1500, 5000));
+Step Monkey::waitStep(double ms) {
   Step step{.kind = Kind::Wait};
   step.waitMs = ms;
   step.source = {{"wait", ms}};
   return step;
+}
+
+Step Monkey::wait() {
+  // Mostly a moment; now and then long enough for a panel, a level or a day's hour to pass.
+  const std::size_t roll = below(100);
+  return waitStep(std::round(roll < 70   ? between(16, 250)
+                             : roll < 95 ? between(250, 1500)
+                                         : between(1500, 5000)));
 }
 
 Step Monkey::next() {
@@ -195,8 +193,8 @@ Step Monkey::next() {
   if (roll < 40) return press();
   if (roll < 52) return drag();
   if (roll < 57) {
-    const Pick pick = pointerPoint();
-    return pick.found ? pointerStep(Kind::Move, "move", pick.at) : wait();
+    const auto at = pointerPoint();
+    return at ? pointerStep(Kind::Move, "move", *at) : wait();
   }
   if (roll < 67) return key();
   if (roll < 72) return text();

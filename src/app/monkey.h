@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,21 @@ class Monkey {
   Step next();
 
  private:
-  struct Pick {
-    engine::Point at;
-    bool found;
-  };
-
   std::uint64_t draw();
   // A whole number from 0 to n - 1.
   std::size_t below(std::size_t n) { return static_cast<std::size_t>(draw() % n); }
   // A number from lo to hi.
   double between(double lo, double hi);
 
+  // The design canvas; null when the target names none or it is not there.
+  const engine::Node* canvas() const;
   // The node the presses stay within (the whole canvas without one); null
   // when it has gone.
   const engine::Node* area() const;
   // A point in canvas units, mostly on something that takes the pointer.
-  Pick pointerPoint();
+  std::optional<engine::Point> pointerPoint();
   // Somewhere in `area`, where the pointer lands on `area` itself.
-  Pick anywhere(const engine::Node& area);
+  std::optional<engine::Point> anywhere(const engine::Node& area);
   bool landsWithin(engine::Point canvasPoint, const engine::Node& area) const;
   engine::Rect canvasBox(const engine::Node& node) const;
 
@@ -52,6 +50,7 @@ class Monkey {
   Step drag();
   Step key();
   Step text();
+  Step waitStep(double ms);
   Step wait();
 
   std::uint64_t state_;

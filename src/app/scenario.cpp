@@ -219,10 +219,6 @@ bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::s
 // named with its number, so a run can be cut short where it went wrong.
 bool runMonkey(const MonkeyRun& run, ScenarioTarget& target, std::ostream& out,
                std::string& error) {
-  if (!run.within.empty() && !target.runtime.stage().find(run.within)) {
-    error = "no node at \"" + run.within + "\"";
-    return false;
-  }
   std::ofstream log;
   if (!run.log.empty()) {
     log.open(run.log, std::ios::app);
