@@ -6,7 +6,8 @@
 # not reached, or live counts that climb across the hub's round trips, and
 # prints the seed and the steps taken to play it again.
 #   MONKEY_SEED=N (default 1), MONKEY_STEPS=N per screen (default 250),
-#   MONKEY_ONLY="care quiz" to shake some only, KEEP=1 to keep the files.
+#   MONKEY_ONLY="care quiz" to shake some only, KEEP=1 to keep the files,
+#   MONKEY_SHOTS=DIR for a picture of each screen reached and after its monkey.
 set -euo pipefail
 pomvale=$1
 work=$(mktemp -d)

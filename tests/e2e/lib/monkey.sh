@@ -109,6 +109,9 @@ for trip in 1, 2, 3:
     grown = {k: (before[k], after[k]) for k in before if after[k] > before[k]}
     if grown: print(f"game {trip}: {grown}")'
 
+# monkey_shot NAME: a screenshot step into $MONKEY_SHOTS when it is set.
+monkey_shot() { [ -z "${MONKEY_SHOTS:-}" ] || printf '{"screenshot": "%s/%s.png"}, ' "$MONKEY_SHOTS" "$1"; }
+
 # monkey_screen BINARY WORK SCREEN SEED STEPS: one screen's run; 0 when it went well.
 # Leaves WORK/SCREEN.{json,out,err,log}; on a fault prints what to replay.
 monkey_screen() {
@@ -122,7 +125,7 @@ monkey_screen() {
   if [ "$screen" = trips ]; then monkey=$(monkey_trips "$seed" "$((steps / 3 + 1))")
   else monkey=$(monkey_burst "$seed" "$steps"); fi
   cat >"$work/$screen.json" <<JSON
-{"seed": $seed, "steps": [$route{"dump": "reached"}, $monkey{"dump": "after"}]}
+{"seed": $seed, "steps": [$route{"dump": "reached"}, $(monkey_shot "$screen-reached")$monkey$(monkey_shot "$screen-after"){"dump": "after"}]}
 JSON
   rm -rf "$work/data-$screen" "$MONKEY_LOG"
   local status=0
