@@ -4,8 +4,8 @@
 # Each screen gets its own run of the real binary: a fixed route to the
 # screen, a dump that proves it is there, then the monkey's random steps
 # (see the README's "monkey" step). The mini-games are also visited in the
-# hub round trips, whose live counts must not climb from one trip to the
-# next. A run fails on a crash, any word on standard error (sanitizer
+# hub round trips, where a trip to a game must leave the live counts as a
+# trip without one does. A run fails on a crash, any word on standard error (sanitizer
 # reports), an exit code other than 0, or a screen not reached, and says how
 # to play it again.
 
