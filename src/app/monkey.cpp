@@ -1,7 +1,9 @@
 #include "app/monkey.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/runtime.h"
 #include "engine/display/stage.h"

@@ -4,7 +4,6 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/scenario.h"
 #include "engine/core/geometry.h"

@@ -7,7 +7,8 @@
 # prints the seed and the steps taken to play it again.
 #   MONKEY_SEED=N (default 1), MONKEY_STEPS=N per screen (default 250),
 #   MONKEY_ONLY="care quiz" to shake some only, KEEP=1 to keep the files,
-#   MONKEY_SHOTS=DIR for a picture of each screen reached and after its monkey.
+#   MONKEY_SHOTS=DIR for a picture of each screen reached and after its monkey,
+#   MONKEY_JOBS=N screens shaken at once (default 3).
 set -euo pipefail
 pomvale=$1
 work=$(mktemp -d)
