@@ -89,13 +89,6 @@ def damage(rng, data):
         data[rng.randrange(100)] = rng.randrange(256)
     return kind, bytes(data)
 
-def rows(path):
-    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-    try:
-        return sorted(db.execute("SELECT key, value FROM entries").fetchall())
-    finally:
-        db.close()
-
 base_rows = None
 
 # Whether SQLite itself finds nothing wrong with the copy: the full check passes, the schema
@@ -105,6 +98,7 @@ def reads_whole(folder, data):
     open(probe, "wb").write(data)
     try:
         db = sqlite3.connect(probe, isolation_level=None)
+        db.text_factory = bytes
         try:
             if db.execute("PRAGMA integrity_check").fetchone()[0] != "ok":
                 return False
@@ -119,7 +113,7 @@ def reads_whole(folder, data):
             return True
         finally:
             db.close()
-    except sqlite3.Error:
+    except (sqlite3.Error, ValueError):
         return False
     finally:
         for suffix in ("", "-wal", "-shm", "-journal"):
@@ -127,6 +121,7 @@ def reads_whole(folder, data):
                 os.remove(probe + suffix)
 
 db = sqlite3.connect("file:%s?mode=ro" % os.path.join(base_dir, save_name), uri=True)
+db.text_factory = bytes
 base_schema = db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name").fetchall()
 base_rows = sorted(db.execute("SELECT key, value FROM entries").fetchall())
 db.close()
