@@ -10,23 +10,13 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${HOSTILE_SHOTS:-$work}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 choice='{"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}'
 nickField='pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt'
-opening='{"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"},
-  {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"},
-  {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"},
-  {"wait": 500}, {"click": [200, 200]},
-  {"wait": 2500}'
 
 cat >"$work/first.json" <<JSON
-{"seed": 7, "steps": [$opening, $choice, {"wait": 300},
-  {"click": "$nickField"}, {"type": "Zoé"}, {"key": "Enter"},
-  {"wait": 1500}, $choice, {"wait": 3000}, {"dump": "map"}]}
+{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
 JSON
 "$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
   fail "the first start failed: $(cat "$work/first")"
@@ -46,9 +36,9 @@ SQL
 # The next start: the nickname is asked again, the hippo kept; its scene's
 # greeting is the first flush.
 cat >"$work/again.json" <<JSON
-{"seed": 7, "steps": [$opening, {"dump": "choice"}, $choice, {"wait": 300},
+{"seed": 7, "steps": [$OPENING_TO_CHOICE, {"dump": "choice"}, $choice, {"wait": 300},
   {"screenshot": "$shots/hostile-nickname.png"},
-  {"click": "$nickField"}, {"type": "Léa"}, {"key": "Enter"},
+  {"click": "$nickField"}, {"type": "Zoé"}, {"key": "Enter"},
   {"wait": 1500}, $choice, {"wait": 3000}, {"dump": "map"},
   {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"},
   {"wait": 5000}, {"dump": "care"}, {"screenshot": "$shots/hostile-care.png"}]}
@@ -66,7 +56,7 @@ refuse choice '"nickName"'
 refuse choice '"gameMax"'
 refuse choice '"stray"'
 [ "$(line choice | wc -c)" -lt 200000 ] || fail "the dump still carries the damage"
-expect care '"nickName":"Léa"'
+expect care '"nickName":"Zoé"'
 
 # What the flush left on disk: the game's keys alone, and small.
 keys=$(sqlite3 "$save" "SELECT key FROM entries ORDER BY key" | paste -sd, -)
