@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
+#include "engine/render/frame_stats.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
@@ -180,8 +181,13 @@ int runHeadless(const app::Options& options) {
       offscreen->finish();
       return true;
     };
-    app::ScenarioTarget target{runtime, screenshot, drawFrame,
-                               options.demo ? "demo" : "pomvale.mainCont"};
+    app::ScenarioTarget target{
+        runtime,
+        screenshot,
+        drawFrame,
+        options.demo ? "demo" : "pomvale.mainCont",
+        [&] { return offscreen ? offscreen->stats() : engine::RenderStats{}; },
+        options.stats ? &std::cerr : nullptr};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -225,7 +231,16 @@ int runDesktop(const app::Options& options) {
       if (!focused) host.deactivated.emit();
     });
     buildScene(runtime, options, host);
+    engine::FrameStats stats;
+    auto printStats = [](const std::optional<engine::FrameStats::Summary>& summary) {
+      if (summary) std::cerr << "pomvale: " << summary->line() << '\n';
+    };
+    engine::Subscription statsLines;
+    if (options.stats)
+      statsLines = window.frameDrawn.connect(
+          [&](const engine::FrameSample& frame) { printStats(stats.add(frame)); });
     window.run();
+    if (options.stats) printStats(stats.finish());
   } catch (const std::exception& e) {
     std::cerr << "pomvale: " << e.what() << '\n';
     return 1;

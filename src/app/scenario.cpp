@@ -13,6 +13,7 @@
 
 #include "app/runtime.h"
 #include "engine/display/stage.h"
+#include "engine/render/frame_stats.h"
 #include "engine/time/clock.h"
 
 namespace app {
@@ -113,7 +114,8 @@ void listNamed(const engine::Node& node, const std::string& path, const engine::
 }  // namespace
 
 json namedNodes(const ScenarioTarget& target, const std::string& from) {
-  const engine::Node* node = from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
+  const engine::Node* node =
+      from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
   json nodes = json::array();
   if (node) listNamed(*node, from, canvasOf(target), nodes);
   return nodes;
@@ -177,13 +179,9 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
 
 nlohmann::json frameTimeSummary(std::vector<double> frameMs) {
   if (frameMs.empty()) return json::object();
-  std::sort(frameMs.begin(), frameMs.end());
-  // The nearest rank: the smallest time that many of the frames stay within.
-  auto rank = [&](double share) {
-    const auto index = static_cast<std::size_t>(std::ceil(share * frameMs.size())) - 1;
-    return frameMs[std::min(index, frameMs.size() - 1)];
-  };
-  return {{"p50_ms", rank(0.5)}, {"p99_ms", rank(0.99)}, {"max_ms", frameMs.back()}};
+  return {{"p50_ms", engine::nearestRank(frameMs, 0.5)},
+          {"p99_ms", engine::nearestRank(frameMs, 0.99)},
+          {"max_ms", engine::nearestRank(frameMs, 1)}};
 }
 
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
@@ -269,19 +267,33 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
       case Kind::Frames: {
         std::vector<double> frameMs;
         frameMs.reserve(static_cast<std::size_t>(step.frames));
+        engine::FrameStats stats;
+        auto printStats = [&](const std::optional<engine::FrameStats::Summary>& summary) {
+          if (summary && target.statsOut)
+            *target.statsOut << "pomvale: " << summary->line() << '\n';
+        };
+        const auto stepStart = std::chrono::steady_clock::now();
+        auto msSinceStepStart = [&] {
+          return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           stepStart)
+              .count();
+        };
         std::string why;
         for (int f = 0; f < step.frames; ++f) {
-          const auto start = std::chrono::steady_clock::now();
+          const double startMs = msSinceStepStart();
           target.runtime.step(kDisplayFrameUs);
           if (!target.drawFrame || !target.drawFrame(why)) {
             error = describe(i, step.source) + ": " +
                     (why.empty() ? "timed frames need the renderer" : why);
             return 2;
           }
-          frameMs.push_back(
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count());
+          frameMs.push_back(msSinceStepStart() - startMs);
+          if (target.statsOut)
+            printStats(
+                stats.add({startMs, frameMs.back(),
+                           target.renderStats ? target.renderStats() : engine::RenderStats{}}));
         }
+        printStats(stats.finish());
         json line = {{"frames", step.frames}, {"time_ms", clock.nowMs()}};
         line.update(frameTimeSummary(std::move(frameMs)));
         out << line.dump() << '\n' << std::flush;

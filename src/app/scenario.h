@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/geometry.h"
+#include "engine/render/renderer.h"
 
 namespace app {
 
@@ -47,6 +48,11 @@ struct ScenarioTarget {
   // The dotted path of the design canvas: pointer coordinates are in its units
   // whatever the window's size. Empty, or while it is missing: the stage's.
   std::string canvas;
+  // What the renderer did for the frame just drawn.
+  std::function<engine::RenderStats()> renderStats;
+  // With --stats: where timed frames are summarised, a line a second of them
+  // and one for the rest at the end of their step. None: no lines.
+  std::ostream* statsOut = nullptr;
 };
 
 // Every node under `from` that a dotted path reaches (each one named, like
