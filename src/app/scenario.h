@@ -16,15 +16,38 @@ namespace app {
 
 class Runtime;
 
+// A burst of random steps on the game (see Monkey).
+struct MonkeyRun {
+  std::uint64_t seed = 0;
+  std::int64_t steps = 0;
+  std::string within;  // a node path the presses stay on; empty: the whole canvas
+  std::string log;     // a file that gets every step taken, one a line, as it is taken
+};
+
 // One step of a scenario file; see the README for the format.
 struct Step {
-  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Tree, Frames, Kill };
+  enum class Kind {
+    Wait,
+    Down,
+    Up,
+    Move,
+    Click,
+    Type,
+    Key,
+    Screenshot,
+    Dump,
+    Tree,
+    Frames,
+    Kill,
+    Monkey
+  };
   Kind kind;
   double waitMs = 0;
   int frames = 0;                   // display frames drawn and timed
   std::optional<engine::Point> at;  // pointer steps at design coordinates
   std::string text;       // node path of a pointer or tree step, typed text, key, file or label
   nlohmann::json source;  // the step as written, for messages
+  MonkeyRun monkey;
 };
 
 struct Scenario {

@@ -19,7 +19,7 @@ class AloneAnimalSettObj {
   // As saved: {"typeAnimal": ..., "num": ...}.
   engine::Value toStored() const;
   // Empty for a saved entry that names no animal (not a record, no type text,
-  // or a number outside 0..5).
+  // a type that is none of the zoo's, or a number outside 0..5).
   static std::optional<AloneAnimalSettObj> fromStored(const engine::Value& stored);
 
   friend bool operator==(const AloneAnimalSettObj&, const AloneAnimalSettObj&) = default;

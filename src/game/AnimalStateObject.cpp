@@ -1,28 +1,41 @@
 #include "game/AnimalStateObject.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "game/GameRules.h"
+#include "game/GameTime.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleModel.h"
+#include "game/SavedValues.h"
 #include "game/SensorsContract.h"
 
 namespace game {
 
 namespace {
 
-std::uint32_t readUint32(const engine::Value& stored, const char* key) {
+// The greatest game day the saved clock can reach.
+constexpr double kLastDay = 4294967295.0 / GameTime::SECONDS_IN_DAY;
+
+const engine::Value* field(const engine::Value& stored, const char* key) {
   const auto it = stored.find(key);
-  return it != stored.end() && it->is_number() ? toUint32(it->get<double>()) : 0;
+  return it == stored.end() ? nullptr : &*it;
+}
+
+// A field the game could have written, else 0 as for a missing one.
+std::uint32_t readUint32(const engine::Value& stored, const char* key, double max) {
+  const auto number = savedNumberWithin(field(stored, key), 0, max);
+  return number ? toUint32(*number) : 0;
 }
 
 std::int32_t readInt32(const engine::Value& stored, const char* key) {
-  const auto it = stored.find(key);
-  return it != stored.end() && it->is_number() ? toInt32(it->get<double>()) : 0;
+  const auto number = savedNumberWithin(field(stored, key), INT32_MIN, INT32_MAX);
+  return number ? toInt32(*number) : 0;
 }
 
 bool readBool(const engine::Value& stored, const char* key) {
-  const auto it = stored.find(key);
-  return it != stored.end() && it->is_boolean() && it->get<bool>();
+  const engine::Value* value = field(stored, key);
+  return value && value->is_boolean() && value->get<bool>();
 }
 
 }  // namespace
@@ -38,32 +51,39 @@ AnimalStateObject::AnimalStateObject(PomvaleModel& model, std::uint32_t num,
 
 void AnimalStateObject::readStored(const engine::Value& stored) {
   if (!stored.is_object()) return;
-  COIN_BAR_VOLUME_ = readUint32(stored, "COIN_BAR_VOLUME");
-  EXPERIENCE_BAR_VOLUME_ = readUint32(stored, "EXPERIENCE_BAR_VOLUME");
-  MOOD_BAR_VOLUME_ = readUint32(stored, "MOOD_BAR_VOLUME");
-  CLEAN_BAR_VOLUME_ = readUint32(stored, "CLEAN_BAR_VOLUME");
-  ENERGY_BAR_VOLUME_ = readUint32(stored, "ENERGY_BAR_VOLUME");
-  DISEASE_BAR_VOLUME_ = readUint32(stored, "DISEASE_BAR_VOLUME");
-  SLEEP_IN_PERCENT_ = readUint32(stored, "SLEEP_IN_PERCENT");
+  // Only the fields below are read, each within what the game writes into it:
+  // whatever else a record holds is left out of it when it is saved again.
+  COIN_BAR_VOLUME_ = readUint32(stored, "COIN_BAR_VOLUME", rules::MAX_COINS);
+  EXPERIENCE_BAR_VOLUME_ = readUint32(stored, "EXPERIENCE_BAR_VOLUME", rules::MAX_VALUE);
+  MOOD_BAR_VOLUME_ = readUint32(stored, "MOOD_BAR_VOLUME", rules::MAX_VALUE);
+  CLEAN_BAR_VOLUME_ = readUint32(stored, "CLEAN_BAR_VOLUME", rules::MAX_VALUE);
+  ENERGY_BAR_VOLUME_ = readUint32(stored, "ENERGY_BAR_VOLUME", rules::MAX_VALUE);
+  DISEASE_BAR_VOLUME_ = readUint32(stored, "DISEASE_BAR_VOLUME", rules::MAX_VALUE);
+  SLEEP_IN_PERCENT_ = readUint32(stored, "SLEEP_IN_PERCENT", rules::MAX_VALUE);
   WAS_CLEAR_IN_THIS_DAY_ = readBool(stored, "WAS_CLEAR_IN_THIS_DAY");
   WAS_PLAY_IN_THIS_DAY_ = readBool(stored, "WAS_PLAY_IN_THIS_DAY");
   QUIZZ_WAS_SUCCESS_ = readBool(stored, "QUIZZ_WAS_SUCCESS");
   infoPan1WasViz_ = readBool(stored, "infoPan1WasViz");
   deltaInDays_ = readInt32(stored, "deltaInDays");
-  daysPassed_ = readUint32(stored, "daysPassed");
+  daysPassed_ = readUint32(stored, "daysPassed", UINT32_MAX);
 
   // A damaged list must not leave the animal without meals or greeting days:
-  // it starts over as in a new game, the rest of the record is kept.
+  // it starts over as in a new game, the rest of the record is kept. A list
+  // longer than the game ever makes is damaged as a whole.
   arEat = {MEAL_NOT_DUE, MEAL_NOT_DUE};
-  if (const auto eat = stored.find("arEat"); eat != stored.end() && eat->is_array()) {
-    for (std::size_t i = 0; i < arEat.size() && i < eat->size(); ++i) {
-      if ((*eat)[i].is_number()) arEat[i] = toInt32((*eat)[i].get<double>());
+  if (const engine::Value* eat = field(stored, "arEat");
+      eat && eat->is_array() && eat->size() <= arEat.size()) {
+    for (std::size_t i = 0; i < eat->size(); ++i) {
+      if (const auto meal = savedNumberWithin(&(*eat)[i], INT32_MIN, INT32_MAX))
+        arEat[i] = toInt32(*meal);
     }
   }
   arDaysInfo.clear();
-  if (const auto days = stored.find("arDaysInfo"); days != stored.end() && days->is_array()) {
+  if (const engine::Value* days = field(stored, "arDaysInfo");
+      days && days->is_array() && days->size() <= rules::GREETING_DAYS) {
     for (const auto& day : *days) {
-      if (day.is_number()) arDaysInfo.push_back(toUint32(day.get<double>()));
+      if (const auto number = savedNumberWithin(&day, 0, kLastDay))
+        arDaysInfo.push_back(toUint32(*number));
     }
   }
 }

@@ -29,8 +29,10 @@ class AnimalStateObject {
   static constexpr std::int32_t MEAL_EATEN = 1;
 
   // With a saved record, takes over every saved field (a field that is missing
-  // reads as 0 or false; a missing or unreadable meal list or list of greeting
-  // days starts as on a first start). Without one the fields stay empty until
+  // or holds what the game never writes into it, such as coins past the
+  // gauge's 1000, reads as 0 or false; a missing or unreadable meal list or
+  // list of greeting days, or one longer than the game makes, starts as on a
+  // first start). Without one the fields stay empty until
   // toInit. Either way the model's oldHour becomes the clock's hour, so a fresh
   // clock does not run the hour's schedule a second time.
   AnimalStateObject(PomvaleModel& model, std::uint32_t num, const engine::Value* stored = nullptr);

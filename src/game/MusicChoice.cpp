@@ -4,6 +4,7 @@
 #include "engine/store/local_store.h"
 #include "engine/store/memory_backend.h"
 #include "game/PomvaleModel.h"
+#include "game/SavedValues.h"
 
 namespace game {
 
@@ -20,6 +21,10 @@ MusicChoice::MusicChoice() {
   auto& model = PomvaleModel::getInstance();
   // A run started with a volume of its own plays at that volume when on.
   if (model.soundVol > 0) onVolume_ = model.soundVol;
+  // The store holds the one choice, a truth; anything else is damage.
+  keepOnlyKnownKeys(*store_, {MUSIC_ON_KEY});
+  dropDamagedKey(*store_, MUSIC_ON_KEY,
+                 [](const engine::Value* saved) { return saved->is_boolean(); });
   const engine::Value* saved = store_->get(MUSIC_ON_KEY);
   if (saved && saved->is_boolean() && saved->get<bool>()) model.soundVol = onVolume_;
   inspection_ = context.inspector().add("music", [this] {

@@ -1,6 +1,7 @@
 #include "game/PomvaleModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/context.h"
@@ -11,8 +12,10 @@
 #include "game/GameBodyContract.h"
 #include "game/NumberRules.h"
 #include "game/PomvaleEntryContract.h"
+#include "game/SavedValues.h"
 #include "game/SensorsContract.h"
 #include "game/veiw/AloneAnimalPoses.h"
+#include "game/veiw/Screens/NickName.h"
 #include "game/veiw/animalAction/FoodIds.h"
 
 namespace game {
@@ -74,9 +77,11 @@ void PomvaleModel::restoreOrCreateSavedState() {
         engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>())(STORE_NAME));
     so = ownStore_.get();
   }
+  keepOnlyKnownKeys(*so, {kGameTimeKey, kRecordsKey, kChosenKey, kNickNameKey, kGameMaxKey});
   restoreClock();
   restoreRecords();
   restoreChosenAnimals();
+  dropDamagedPlayerKeys();
   buildFoodTables();
 
   // Cancelled before the new one is added: the old handle would remove the
@@ -86,12 +91,13 @@ void PomvaleModel::restoreOrCreateSavedState() {
 }
 
 void PomvaleModel::restoreClock() {
-  const engine::Value* saved = so->get(kGameTimeKey);
-  if (isMissing(saved) || !saved->is_number()) {
+  // The clock is saved as an unsigned 32-bit count: any other number is damage.
+  const auto saved = savedNumberWithin(so->get(kGameTimeKey), 0, UINT32_MAX);
+  if (!saved) {
     gameTime.setTime(1, 6, 0, 0);
     storeGameTime();
   } else {
-    gameTime.setTimeFromSeconds(toUint32(saved->get<double>()));
+    gameTime.setTimeFromSeconds(toUint32(*saved));
   }
 }
 
@@ -105,8 +111,9 @@ void PomvaleModel::restoreRecords() {
     }
   } else {
     // One record per saved entry, in saved order. An entry that is no record
-    // (a damaged save) gives that animal a new game's values rather than none.
-    const engine::Value entries = *saved;
+    // (a damaged save) gives that animal a new game's values rather than none;
+    // entries past the sixth are no animal's and are left out.
+    const engine::Value& entries = *saved;
     for (std::uint32_t i = 0; i < AnimalTypes::ANIMALS_NUM; ++i) {
       const bool usable = i < entries.size() && entries[i].is_object();
       if (usable) {
@@ -127,6 +134,8 @@ void PomvaleModel::restoreChosenAnimals() {
   const engine::Value* saved = so->get(kChosenKey);
   if (!isMissing(saved) && saved->is_array()) {
     for (const auto& entry : *saved) {
+      // Every animal found: whatever follows can only repeat one.
+      if (arAnimalsWhichChoosen.size() == AnimalTypes::ANIMALS_NUM) break;
       auto chosen = AloneAnimalSettObj::fromStored(entry);
       if (!chosen) continue;
       const bool known = std::any_of(
@@ -137,6 +146,17 @@ void PomvaleModel::restoreChosenAnimals() {
   }
   // A first start saves the empty list; a damaged one is saved cleaned up.
   setIfChanged(*so, kChosenKey, storedChosenList());
+}
+
+void PomvaleModel::dropDamagedPlayerKeys() {
+  // A nickname as long as the name panel takes at most; a best score as the
+  // catching game counts it. Anything else is asked for or earned again.
+  dropDamagedKey(*so, kNickNameKey, [](const engine::Value* saved) {
+    return isSavedTextWithin(saved, NickName::MAX_CHARS);
+  });
+  dropDamagedKey(*so, kGameMaxKey, [](const engine::Value* saved) {
+    return savedNumberWithin(saved, 0, INT32_MAX).has_value();
+  });
 }
 
 void PomvaleModel::buildFoodTables() {

@@ -145,7 +145,11 @@ class PomvaleModel {
 
   // Start-up: opens the save and restores the clock, the six need records and
   // the chosen animals, writing what a first start lacks (not flushed: it goes
-  // to disk with the first flush), then builds the food tables.
+  // to disk with the first flush), then builds the food tables. A saved value
+  // beyond anything the game writes is damage: that key (or the damaged part
+  // of it) starts as on a first start, the rest of the save is kept, and the
+  // cleaned save goes out with the first flush, as do keys the game does not
+  // know, which are dropped.
   void restoreOrCreateSavedState();
 
   // Appends a newly chosen animal, saves the list and flushes; an animal
@@ -194,6 +198,7 @@ class PomvaleModel {
   void restoreClock();
   void restoreRecords();
   void restoreChosenAnimals();
+  void dropDamagedPlayerKeys();
   void buildFoodTables();
   void storeRecords();
   engine::Value storedChosenList() const;

@@ -89,13 +89,6 @@ def damage(rng, data):
         data[rng.randrange(100)] = rng.randrange(256)
     return kind, bytes(data)
 
-def rows(path):
-    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-    try:
-        return sorted(db.execute("SELECT key, value FROM entries").fetchall())
-    finally:
-        db.close()
-
 base_rows = None
 
 # Whether SQLite itself finds nothing wrong with the copy: the full check passes, the schema
@@ -105,6 +98,7 @@ def reads_whole(folder, data):
     open(probe, "wb").write(data)
     try:
         db = sqlite3.connect(probe, isolation_level=None)
+        db.text_factory = bytes
         try:
             if db.execute("PRAGMA integrity_check").fetchone()[0] != "ok":
                 return False
@@ -119,7 +113,7 @@ def reads_whole(folder, data):
             return True
         finally:
             db.close()
-    except sqlite3.Error:
+    except (sqlite3.Error, ValueError):
         return False
     finally:
         for suffix in ("", "-wal", "-shm", "-journal"):
@@ -127,6 +121,7 @@ def reads_whole(folder, data):
                 os.remove(probe + suffix)
 
 db = sqlite3.connect("file:%s?mode=ro" % os.path.join(base_dir, save_name), uri=True)
+db.text_factory = bytes
 base_schema = db.execute("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name").fetchall()
 base_rows = sorted(db.execute("SELECT key, value FROM entries").fetchall())
 db.close()
@@ -190,22 +185,36 @@ def one(case):
 totals = {"crash": 0, "silent_loss": 0, "good_set_aside": 0, "set_aside": 0, "good": 0, "stuck": 0}
 kinds = {}
 examples = []
+# One case the script itself could not run (the game rebuilt under it, say) is told and
+# counted, and the others go on.
+def guarded(case):
+    try:
+        return one(case)
+    except Exception as error:
+        return {"case": case, "kind": "not run", "error": repr(error), "good": False, "stuck": False,
+                "crash": False, "silent_loss": False, "good_set_aside": False, "set_aside": False}
+
+not_run = 0
 with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-    for done, result in enumerate(pool.map(one, range(count)), 1):
+    for done, result in enumerate(pool.map(guarded, range(count)), 1):
+        if "error" in result:
+            not_run += 1
+            print("case %d not run: %s" % (result["case"], result["error"]), file=sys.stderr, flush=True)
+            continue
         for key in totals:
             totals[key] += bool(result[key])
         kinds[result["kind"]] = kinds.get(result["kind"], 0) + 1
         if (result["crash"] or result["silent_loss"] or result["good_set_aside"]) and len(examples) < 10:
             examples.append(result)
-        if done % 500 == 0:
+        if done % 250 == 0:
             print("%d/%d: %s" % (done, count, totals), file=sys.stderr, flush=True)
 
 print("damaged saves: %d copies (seed %d), damage kinds %s" % (count, seed, json.dumps(kinds, sort_keys=True)))
 print("  read whole by SQLite: %d, set aside by the game: %d, scenario could not play on: %d"
       % (totals["good"], totals["set_aside"], totals["stuck"]))
-print("  crashes: %d, silent losses: %d, good saves set aside: %d"
-      % (totals["crash"], totals["silent_loss"], totals["good_set_aside"]))
+print("  crashes: %d, silent losses: %d, good saves set aside: %d, not run: %d"
+      % (totals["crash"], totals["silent_loss"], totals["good_set_aside"], not_run))
 for example in examples:
     print("  e.g. %s" % json.dumps(example))
-sys.exit(0 if totals["crash"] == totals["silent_loss"] == totals["good_set_aside"] == 0 else 1)
+sys.exit(0 if totals["crash"] == totals["silent_loss"] == totals["good_set_aside"] == not_run == 0 else 1)
 PY

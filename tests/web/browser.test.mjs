@@ -965,6 +965,107 @@ describe('installable and offline', () => {
   });
 });
 
+describe('saves on a shared or full storage', () => {
+  // Runs before the page's own scripts: fills the origin's localStorage to the
+  // last character but `room`, with a damaged save among it.
+  function fillStorage(damaged, room) {
+    if (localStorage.length > 0) return;
+    localStorage.setItem('pomvale:PomvaleNew11', damaged);
+    localStorage.setItem('spare', 'x'.repeat(room));
+    let n = 0;
+    for (let size = 1 << 20; size > 0; ) {
+      try {
+        localStorage.setItem('filler-' + n, 'x'.repeat(size));
+        n += 1;
+      } catch (e) {
+        size >>= 1;
+      }
+    }
+    localStorage.removeItem('spare');
+  }
+
+  async function startOnFullStorage(damaged, room) {
+    const page = await newPage({ width: 1280, height: 800 });
+    const messages = [];
+    page.on('console', (m) => messages.push(m.text()));
+    await page.evaluateOnNewDocument(fillStorage, damaged, room);
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    const saves = await page.evaluate(() =>
+      Object.keys(localStorage)
+        .filter((k) => k.startsWith('pomvale:'))
+        .map((k) => [k, localStorage.getItem(k)]),
+    );
+    return { page, messages, saves };
+  }
+
+  const damaged = '{"ArObjStates": [' + '1,'.repeat(2000);
+
+  test('a damaged save on a full storage is moved aside when its copy fits once it is gone', async () => {
+    // Room for the longer name of the copy, not for a second copy.
+    const { page, messages, saves } = await startOnFullStorage(damaged, 200);
+    assert.equal(saves.length, 1, JSON.stringify(saves.map(([k]) => k)));
+    assert.match(saves[0][0], /^pomvale:PomvaleNew11\.damaged-\d{8}-\d{6}$/);
+    assert.equal(saves[0][1], damaged);
+    const said = messages.filter((m) => /is damaged/.test(m));
+    assert.equal(said.length, 1, messages.join('\n'));
+    assert.match(said[0], new RegExp(`moved aside as '${saves[0][0].replace(/\./g, '\\.')}'`));
+    assert.ok((await model(page)).model.model.ArObjStates.every((animal) => animal.MOOD_BAR_VOLUME === 100));
+    await page.browserContext().close();
+  });
+
+  test('a damaged save with no room at all for its copy is said to be dropped', async () => {
+    const { page, messages, saves } = await startOnFullStorage(damaged, 0);
+    assert.deepEqual(saves, []);
+    const said = messages.filter((m) => /is damaged/.test(m));
+    assert.equal(said.length, 1, messages.join('\n'));
+    assert.match(said[0], /no room for a copy; dropped/);
+    assert.doesNotMatch(said[0], /moved aside/);
+    assert.ok((await model(page)).model.model.ArObjStates.every((animal) => animal.MOOD_BAR_VOLUME === 100));
+    await page.browserContext().close();
+  });
+
+  test('keys that are not the game\'s are neither read into it nor written again', async () => {
+    const page = await newPage({ width: 1280, height: 800 });
+    await page.evaluateOnNewDocument(() => {
+      if (localStorage.length === 0) {
+        localStorage.setItem('someone-else', '{"musicOn": true}');
+        localStorage.setItem('PomvaleMusic', '{"musicOn": true}');
+        localStorage.setItem('pomvale:PomvaleMusic', JSON.stringify({ musicOn: false, stray: 'x'.repeat(100000) }));
+      }
+      // Every item the page writes, in order.
+      window.writtenItems = [];
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        window.writtenItems.push([key, value.length]);
+        return setItem.call(this, key, value);
+      };
+    });
+    await page.goto(server.url + 'index.html?seed=42');
+    await waitForFrames(page);
+    await waitForGameTime(page, 500);
+    const started = await model(page);
+    assert.deepEqual(started.model.music, { on: false, volume: 0 });
+    assert.deepEqual(Object.keys(started.stores).sort(), ['PomvaleMusic', 'PomvaleNew11']);
+    assert.deepEqual(started.stores.PomvaleMusic, { musicOn: false });
+
+    // The speaker's flush writes the music store, its own key alone.
+    const speaker = await pagePoint(page, 1540, 62);
+    await page.mouse.click(speaker.x, speaker.y);
+    await page.waitForFunction(async () => (await window.pomvale.model()).model.music.on, {
+      timeout: 10000,
+      polling: 50,
+    });
+    assert.deepEqual(await page.evaluate(() => window.writtenItems), [['pomvale:PomvaleMusic', 16]]);
+    assert.deepEqual(
+      await page.evaluate(() => [localStorage.getItem('someone-else'), localStorage.getItem('PomvaleMusic')]),
+      ['{"musicOn": true}', '{"musicOn": true}'],
+    );
+    assert.deepEqual(page.errors, []);
+    await page.browserContext().close();
+  });
+});
+
 describe('figures', () => {
   test('sizes and frame times of the build', async () => {
     const files = JSON.parse(readFileSync(join(webDir, 'files.json'), 'utf8'));

@@ -61,11 +61,12 @@ mergeInto(LibraryManager.library, {
   // (with the browser's reason on the console) when the item was not written.
   pomvale_storage_set__sig: 'iii',
   pomvale_storage_set: function(keyPtr, valuePtr) {
+    var key = UTF8ToString(keyPtr);
     try {
-      window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr));
+      window.localStorage.setItem(key, UTF8ToString(valuePtr));
       return 1;
     } catch (e) {
-      console.error('pomvale: localStorage refused a save: ' + e);
+      console.error("pomvale: localStorage refused to keep '" + key + "': " + e);
       return 0;
     }
   },

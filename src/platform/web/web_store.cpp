@@ -40,12 +40,7 @@ class LocalStorageBackend : public engine::StoreBackend {
                             ? engine::Value(engine::Value::value_t::discarded)
                             : engine::Value::parse(text.get(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-      // Kept beside the save for whoever wants to look at it; the game starts afresh.
-      const std::string aside = key_ + ".damaged-" + dateStamp();
-      pomvale_storage_set(aside.c_str(), text.get());
-      pomvale_storage_remove(key_.c_str());
-      std::cerr << "pomvale: the save '" << key_ << "' is damaged; moved aside as '" << aside
-                << "', starting afresh\n";
+      setAside(text.get());
       return {};
     }
     saved_ = std::move(doc);
@@ -77,6 +72,26 @@ class LocalStorageBackend : public engine::StoreBackend {
   }
 
  private:
+  // Keeps a damaged save beside the store's item for whoever wants to look at
+  // it; the game starts afresh either way. The copy needs room of its own: on
+  // an origin whose storage is full the damaged item goes first to make that
+  // room, and a copy that still does not fit is dropped. The console says
+  // which of the two happened.
+  void setAside(const char* text) {
+    const std::string aside = key_ + ".damaged-" + dateStamp();
+    bool kept = pomvale_storage_set(aside.c_str(), text) != 0;
+    pomvale_storage_remove(key_.c_str());
+    if (!kept) kept = pomvale_storage_set(aside.c_str(), text) != 0;
+    if (kept) {
+      std::cerr << "pomvale: the save '" << key_ << "' is damaged; moved aside as '" << aside
+                << "', starting afresh\n";
+    } else {
+      std::cerr << "pomvale: the save '" << key_
+                << "' is damaged and the browser's storage has no room for a copy; dropped, "
+                   "starting afresh\n";
+    }
+  }
+
   std::string key_;
   engine::Value saved_ = engine::Value::object();
 };

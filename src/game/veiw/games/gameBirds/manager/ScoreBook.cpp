@@ -4,6 +4,7 @@
 
 #include "engine/core/context.h"
 #include "engine/store/memory_backend.h"
+#include "game/SavedValues.h"
 
 namespace game {
 
@@ -16,6 +17,13 @@ ScoreBook::ScoreBook() {
         engine::memoryBackendFactory(std::make_shared<engine::MemoryStorage>())(STORE_NAME));
     so_ = ownStore_.get();
   }
+  keepOnlyKnownKeys(*so_, {LEVEL_OPEN_INDEX, LEVEL_SCORES, BTC});
+  dropDamagedKey(*so_, LEVEL_OPEN_INDEX, [](const engine::Value* saved) {
+    return savedNumberWithin(saved, 0, LevelOverScreen::LAST_LEVEL_NUMBER).has_value();
+  });
+  dropDamagedKey(*so_, BTC, [](const engine::Value* saved) {
+    return isSavedTextWithin(saved, MAX_BTC_CHARS);
+  });
   // The open level is only looked at, never restored: a shell starts at level 1.
   if (const auto* scoresBefore = so_->get(LEVEL_SCORES); scoresBefore && !scoresBefore->is_null())
     so_->set(LEVEL_SCORES, nullptr);

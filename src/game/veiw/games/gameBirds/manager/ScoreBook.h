@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,13 +12,17 @@ namespace game {
 
 // The knock-down game's results in its own store "knockDownGameSO12": one
 // {score, highScore} record per level ended, and the highest open level.
-// Every shell starts without scores, whatever an earlier run left.
+// Every shell starts without scores, whatever an earlier run left, and keys
+// that are not the game's or hold more than it writes are dropped.
 class ScoreBook {
  public:
   static constexpr const char* STORE_NAME = "knockDownGameSO12";
   static constexpr const char* LEVEL_OPEN_INDEX = "levelOpenIndex";
   static constexpr const char* LEVEL_SCORES = "levelScores";
   static constexpr const char* BTC = "BTC";
+  // The game never writes BTC; a text longer than this is no one's and is
+  // dropped rather than carried through every save.
+  static constexpr std::size_t MAX_BTC_CHARS = 256;
   static constexpr std::int64_t TIME_POINTS = 10;
   static constexpr std::int64_t BALL_POINTS = 100;
 
