@@ -145,6 +145,9 @@ int runHeadless(const app::Options& options) {
   std::string noRenderer;
   try {
     offscreen = std::make_unique<platform::OffscreenRenderer>(width, height);
+    // As the window does: its target keeps its pixels, so a frame that would
+    // show the same picture is not drawn again.
+    offscreen->renderer().setSkipUnchangedFrames(true);
   } catch (const std::exception& e) {
     noRenderer = std::string("no offscreen renderer: ") + e.what();
     std::cerr << "pomvale: " << noRenderer << "; pixel buffers stay empty\n";

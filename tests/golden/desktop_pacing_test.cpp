@@ -83,6 +83,34 @@ TEST(FramePacer, SleepsOnceTheSwapTurnsOutNotToWait) {
   EXPECT_NEAR(pacer.sleepMs(now, now + 1), k60HzMs - 1, 1e-9);
 }
 
+TEST(FramePacer, ProbesUntilItHasLookedAtTheSwapOnce) {
+  FramePacer waits(60, true);
+  double now = 0;
+  for (int swap = 0; swap <= FramePacer::kProbeSwaps; ++swap) {
+    EXPECT_TRUE(waits.probing()) << "swap " << swap;
+    waits.swapped(now += k60HzMs);
+  }
+  EXPECT_FALSE(waits.probing());
+  EXPECT_FALSE(waits.sleeps());
+  EXPECT_FALSE(FramePacer(60, false).probing());  // no vsync: nothing to look at
+}
+
+TEST(FramePacer, FramesNotSwappedDoNotHideASwapThatDoesNotWait) {
+  // A screen at rest between moving ones: frames that show nothing new are
+  // not swapped and sleep their interval; only back-to-back swaps tell.
+  FramePacer pacer(60, true);
+  double now = 0;
+  for (int frame = 0; frame < 4 * FramePacer::kProbeSwaps && !pacer.sleeps(); ++frame) {
+    if (frame % 3 == 2) {
+      now += k60HzMs;
+      pacer.skipped();
+    } else {
+      pacer.swapped(now += 0.3);
+    }
+  }
+  EXPECT_TRUE(pacer.sleeps());
+}
+
 // What reaches the stage, in order: "move 1,2 mouse", "down 3,4", "up 3,4".
 class PointerCoalescerTest : public ::testing::Test {
  protected:

@@ -275,10 +275,21 @@ bool DesktopWindow::frame(double elapsedMs) {
   if (m.step) m.step(std::clamp(elapsedMs, 0.0, kMaxStepMs));
   int dw = 0, dh = 0;
   m.window.drawableSize(dw, dh);
-  if (dw <= 0 || dh <= 0) return !m.quit;  // minimised: nothing to draw
+  if (dw <= 0 || dh <= 0) {  // minimised: nothing to draw
+    m.pacer.skipped();
+    return !m.quit;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m.renderer.setSkipUnchangedFrames(!m.pacer.probing());
   m.renderer.render(m.stage, dw, dh,
                     fitCanvas(m.stage.stageWidth(), m.stage.stageHeight(), dw, dh));
+  if (m.renderer.stats().unchanged) {
+    // The window already shows this frame: nothing was drawn and nothing is
+    // swapped, and the pacer sleeps out the interval instead.
+    m.pacer.skipped();
+    frameDrawn.emit({startMs, m.nowMs() - startMs, m.renderer.stats()});
+    return !m.quit;
+  }
   // A swap that waits for the display is not the frame's work; one that
   // does not is where the drawing is finished.
   const bool swapWaits = !m.pacer.sleeps();

@@ -19,6 +19,7 @@ void FramePacer::swapped(double nowMs) {
   const auto shortOnes = std::count_if(swapIntervals_.begin(), swapIntervals_.end(),
                                        [&](double ms) { return ms < intervalMs_ / 2; });
   sleeps_ = shortOnes * 4 >= kProbeSwaps * 3;
+  probed_ = true;
   swapIntervals_.clear();
 }
 

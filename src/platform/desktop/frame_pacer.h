@@ -22,12 +22,19 @@ class FramePacer {
   double intervalMs() const { return intervalMs_; }
   // Whether the loop sleeps to keep the pace (the swap does not wait).
   bool sleeps() const { return sleeps_; }
+  // Whether the first look at the swap is still to come; until it is, every
+  // frame should be swapped, so that it looks at back-to-back swaps.
+  bool probing() const { return !sleeps_ && !probed_; }
 
   // A swap has returned. While the loop trusts vsync, the last kProbeSwaps
   // intervals between swaps tell whether it waits: when most of them are far
   // shorter than the display's interval, it does not, and the loop sleeps
   // from then on.
   void swapped(double nowMs);
+  // A frame was not swapped (it showed what the screen already shows, or the
+  // window is minimised): it slept out its interval, so the time from the
+  // swap before it to the next says nothing of whether the swap waits.
+  void skipped() { lastSwapMs_.reset(); }
 
   // How long to sleep once a frame that began at `frameStartMs` has done its
   // work at `nowMs`: what is left of its interval, or nothing when the swap
@@ -47,6 +54,7 @@ class FramePacer {
   bool sleeps_;
   std::vector<double> swapIntervals_;
   std::optional<double> lastSwapMs_;
+  bool probed_ = false;
 };
 
 }  // namespace platform
