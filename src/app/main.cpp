@@ -169,18 +169,28 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
+    // The yardstick: one opaque quad over the whole picture.
+    engine::Stage quad(runtime.clock(), width, height);
+    quad.addChild(std::make_shared<engine::Bitmap>(
+        std::make_shared<engine::PixelBuffer>(width, height, false, 0x7fc8f8)));
     // A timed frame's picture, drawn to its end.
-    auto drawFrame = [&](std::string& why) {
+    auto drawFrame = [&](bool yardstick, std::string& why) {
       if (!offscreen) {
         why = noRenderer;
         return false;
       }
-      drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
-      offscreen->render(runtime.stage());
+      if (yardstick) {
+        offscreen->renderer().setStageClip(std::nullopt);
+        offscreen->render(quad);
+      } else {
+        drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
+        offscreen->render(runtime.stage());
+      }
       offscreen->finish();
       return true;
     };
-    app::ScenarioTarget target{runtime, screenshot, drawFrame,
+    auto frameStats = [&] { return offscreen ? offscreen->stats() : engine::RenderStats{}; };
+    app::ScenarioTarget target{runtime, screenshot, drawFrame, frameStats,
                                options.demo ? "demo" : "pomvale.mainCont"};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);

@@ -27,12 +27,19 @@ struct KindName {
   Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"wait", Kind::Wait},   {"down", Kind::Down},
-    {"up", Kind::Up},       {"move", Kind::Move},
-    {"click", Kind::Click}, {"type", Kind::Type},
-    {"key", Kind::Key},     {"screenshot", Kind::Screenshot},
-    {"dump", Kind::Dump},   {"tree", Kind::Tree},
-    {"kill", Kind::Kill},   {"frames", Kind::Frames},
+    {"wait", Kind::Wait},
+    {"down", Kind::Down},
+    {"up", Kind::Up},
+    {"move", Kind::Move},
+    {"click", Kind::Click},
+    {"type", Kind::Type},
+    {"key", Kind::Key},
+    {"screenshot", Kind::Screenshot},
+    {"dump", Kind::Dump},
+    {"tree", Kind::Tree},
+    {"kill", Kind::Kill},
+    {"frames", Kind::Frames},
+    {"yardstick", Kind::Yardstick},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -75,6 +82,7 @@ std::string readStep(const json& value, Step& step) {
       step.text = value.get<std::string>();
       return "";
     case Kind::Frames:
+    case Kind::Yardstick:
       if (!value.is_number_integer() || value.get<int>() < 1 || value.get<int>() > 100000)
         return "wants a number of frames from 1 to 100000";
       step.frames = value.get<int>();
@@ -113,7 +121,8 @@ void listNamed(const engine::Node& node, const std::string& path, const engine::
 }  // namespace
 
 json namedNodes(const ScenarioTarget& target, const std::string& from) {
-  const engine::Node* node = from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
+  const engine::Node* node =
+      from.empty() ? &target.runtime.stage() : target.runtime.stage().find(from).get();
   json nodes = json::array();
   if (node) listNamed(*node, from, canvasOf(target), nodes);
   return nodes;
@@ -266,14 +275,18 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
             << '\n'
             << std::flush;
         break;
-      case Kind::Frames: {
+      case Kind::Frames:
+      case Kind::Yardstick: {
+        const bool yardstick = step.kind == Kind::Yardstick;
         std::vector<double> frameMs;
         frameMs.reserve(static_cast<std::size_t>(step.frames));
+        double drawCalls = 0, overdraw = 0;
         std::string why;
         for (int f = 0; f < step.frames; ++f) {
           const auto start = std::chrono::steady_clock::now();
-          target.runtime.step(kDisplayFrameUs);
-          if (!target.drawFrame || !target.drawFrame(why)) {
+          // The yardstick's quad stands still: the game waits meanwhile.
+          if (!yardstick) target.runtime.step(kDisplayFrameUs);
+          if (!target.drawFrame || !target.drawFrame(yardstick, why)) {
             error = describe(i, step.source) + ": " +
                     (why.empty() ? "timed frames need the renderer" : why);
             return 2;
@@ -281,9 +294,18 @@ int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& 
           frameMs.push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count());
+          if (target.frameStats) {
+            const engine::RenderStats stats = target.frameStats();
+            drawCalls += stats.drawCalls;
+            overdraw += stats.overdraw();
+          }
         }
-        json line = {{"frames", step.frames}, {"time_ms", clock.nowMs()}};
+        json line = {{yardstick ? "yardstick" : "frames", step.frames}, {"time_ms", clock.nowMs()}};
         line.update(frameTimeSummary(std::move(frameMs)));
+        // Means over the frames, to a tenth: what a frame asks of the GPU.
+        const auto tenths = [&](double sum) { return std::round(sum / step.frames * 10) / 10; };
+        line["draw_calls"] = tenths(drawCalls);
+        line["overdraw"] = tenths(overdraw);
         out << line.dump() << '\n' << std::flush;
         break;
       }

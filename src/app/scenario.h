@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/geometry.h"
+#include "engine/render/renderer.h"
 
 namespace app {
 
@@ -17,10 +18,24 @@ class Runtime;
 
 // One step of a scenario file; see the README for the format.
 struct Step {
-  enum class Kind { Wait, Down, Up, Move, Click, Type, Key, Screenshot, Dump, Tree, Frames, Kill };
+  enum class Kind {
+    Wait,
+    Down,
+    Up,
+    Move,
+    Click,
+    Type,
+    Key,
+    Screenshot,
+    Dump,
+    Tree,
+    Frames,
+    Yardstick,
+    Kill
+  };
   Kind kind;
   double waitMs = 0;
-  int frames = 0;                   // display frames drawn and timed
+  int frames = 0;                   // display frames drawn and timed (or yardstick frames)
   std::optional<engine::Point> at;  // pointer steps at design coordinates
   std::string text;       // node path of a pointer or tree step, typed text, key, file or label
   nlohmann::json source;  // the step as written, for messages
@@ -41,9 +56,13 @@ struct ScenarioTarget {
   Runtime& runtime;
   // Saves a screenshot; false with a message when it cannot.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
-  // Draws the stage to the end of the picture, for timed frames; false with
-  // a message when there is no renderer.
-  std::function<bool(std::string& error)> drawFrame;
+  // Draws a timed frame to the end of the picture: the stage or, for the
+  // yardstick, one opaque quad over the whole canvas, the cheapest frame
+  // there is, which benchmarks measure screens against. False with a message
+  // when there is no renderer.
+  std::function<bool(bool yardstick, std::string& error)> drawFrame;
+  // What the last frame drawn cost.
+  std::function<engine::RenderStats()> frameStats;
   // The dotted path of the design canvas: pointer coordinates are in its units
   // whatever the window's size. Empty, or while it is missing: the stage's.
   std::string canvas;

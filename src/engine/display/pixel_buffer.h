@@ -32,8 +32,27 @@ class PixelBuffer {
   void dispose();
   bool disposed() const { return disposed_; }
 
-  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  // Pixels that can be made again (the art's rasters, tens of megabytes of
+  // them) need not stay in memory once a texture holds them. `remake` brings
+  // released pixels back: at once through refill(), returning true, or later
+  // when it cannot draw on the spot (a browser draws art asynchronously).
+  using Remake = std::function<bool(PixelBuffer&)>;
+  void setRemake(Remake remake) { remake_ = std::move(remake); }
+  // Lets the pixels go, keeping size and version, if they can be remade.
+  void releasePixels();
+  bool released() const { return released_; }
+  // Brings released pixels back; false while they are still to come.
+  bool restorePixels() const;
+  // The pixels a release let go, as they were: the version stays.
+  void refill(std::vector<std::uint32_t> pixels);
+
+  // Released pixels are remade on the way; empty while they are still to come.
+  const std::vector<std::uint32_t>& pixels() const {
+    restorePixels();
+    return pixels_;
+  }
   std::vector<std::uint32_t>& mutablePixels() {
+    restoreForWriting();
     ++version_;
     return pixels_;
   }
@@ -46,11 +65,18 @@ class PixelBuffer {
 
  private:
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // Whether the pixels are in memory, remade if need be.
+  bool resident() const { return !disposed_ && restorePixels(); }
+  // Writing needs the pixels: those still to come are given up for a blank.
+  void restoreForWriting();
 
   int width_, height_;
   bool transparent_;
   bool disposed_ = false;
-  std::vector<std::uint32_t> pixels_;
+  // Remaking released pixels changes nothing anyone sees.
+  mutable bool released_ = false;
+  mutable std::vector<std::uint32_t> pixels_;
+  Remake remake_;
   std::uint64_t version_ = 0;
 };
 

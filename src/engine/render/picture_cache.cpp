@@ -105,6 +105,9 @@ PictureCache::BitmapEntry* PictureCache::bitmapTexture(const std::shared_ptr<Pix
     e.lastUsed = frame_;
     return &e;
   }
+  // Released pixels (art a texture held) are drawn again; a browser brings
+  // them on a later frame, and the node shows nothing until then.
+  if (!buffer->restorePixels()) return nullptr;
   const Image image = imageFromBuffer(*buffer);
   e.owner = buffer;
   e.version = buffer->version();
@@ -115,6 +118,8 @@ PictureCache::BitmapEntry* PictureCache::bitmapTexture(const std::shared_ptr<Pix
   const IRect full{0, 0, image.width, image.height};
   e.coverage = {image.width, image.height, opaque ? full : visibleBounds(image), opaque};
   storePicture(e.picture, image, true);
+  // What can be remade need not stay in memory beside its texture.
+  buffer->releasePixels();
   return &e;
 }
 
