@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display/pixel_buffer.h"
+#include "engine/display/raster_node.h"
 #include "engine/display/shape.h"
 #include "engine/display/text_field.h"
 #include "engine/render/font.h"
@@ -302,6 +303,50 @@ TEST_F(RenderTest, RedrawnShapesAndChangedBuffersShowTheirNewContent) {
 }
 
 // --- masks ---
+
+// Pixels made as the art's are, that can be made again: one colour, counting
+// how often they were made.
+class RemadeRaster : public RasterNode {
+ public:
+  explicit RemadeRaster(std::uint32_t argb) : argb_(argb), pixels_(draw()) {
+    pixels_->setRemake([this](PixelBuffer& buffer) {
+      buffer.refill(draw()->pixels());
+      return true;
+    });
+  }
+  Raster rasterAt(double) const override { return {pixels_, {0, 0, 20, 20}}; }
+  Rect ownBounds() const override { return {0, 0, 20, 20}; }
+  const PixelBuffer& pixels() const { return *pixels_; }
+  int made = 0;
+
+ private:
+  std::shared_ptr<PixelBuffer> draw() {
+    ++made;
+    return std::make_shared<PixelBuffer>(40, 40, true, argb_);
+  }
+  std::uint32_t argb_;
+  std::shared_ptr<PixelBuffer> pixels_;
+};
+
+TEST_F(RenderTest, RastersLeaveMemoryOnceDrawnAndAreRemadeOnlyForANewContext) {
+  auto art = std::make_shared<RemadeRaster>(0xFF2080C0);
+  art->x = 10;
+  art->y = 10;
+  stage.addChild(art);
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(near(at(frame(), 20, 20), 0xFF2080C0));
+    EXPECT_TRUE(art->pixels().released());  // the texture holds them
+    EXPECT_EQ(art->made, 1);
+  }
+  // A lost context: the renderer that comes back has no texture of it.
+  renderer_.reset();
+  renderer_ = std::make_unique<platform::OffscreenRenderer>(200, 200);
+  EXPECT_TRUE(near(at(frame(), 20, 20), 0xFF2080C0));
+  EXPECT_TRUE(near(at(frame(), 5, 5), 0xFFFFFFFF));
+  EXPECT_EQ(art->made, 2);
+  EXPECT_TRUE(art->pixels().released());
+}
 
 TEST_F(RenderTest, NestedMasksShowOnlyWhereBothCover) {
   auto outerMask = rect(0, 0, 60, 100, 0);

@@ -557,6 +557,60 @@ TEST_F(AssetLibraryTest, RastersNobodyUsedLatelyGoWhenOverBudget) {
   EXPECT_TRUE(other->rasterAt(2).pixels);
 }
 
+TEST_F(AssetLibraryTest, ReleasedRastersAreDrawnAgainOnlyWhenPixelsAreWanted) {
+  add(R"svg(<g data-symbol="Dot"><circle cx="10" cy="10" r="10" fill="#f00"/></g>)svg");
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    auto rasterizer = std::make_shared<test::RecordingRasterizer>(async);
+    library.setRasterizer(rasterizer);
+    auto dot = clip("Dot");
+    stage->addChild(dot);
+    auto art = std::dynamic_pointer_cast<ArtNode>(dot->childAt(0));
+    ASSERT_TRUE(art);
+    if (async) {
+      art->rasterAt(1);
+      library.poll();
+    }
+    const engine::Raster raster = art->rasterAt(1);
+    ASSERT_TRUE(raster.pixels);
+    auto& pixels = const_cast<engine::PixelBuffer&>(*raster.pixels);
+    const auto version = pixels.version();
+    const auto remadeBefore = library.cache().stats().remade;
+    // As the renderer does once a texture holds them.
+    pixels.releasePixels();
+    EXPECT_TRUE(pixels.released());
+    EXPECT_EQ(library.cache().stats().bytes, 0u);
+    EXPECT_EQ(library.cache().stats().released, 1u);
+    EXPECT_EQ(rasterizer->requests.size(), 1u);
+
+    if (async) {
+      // A browser draws them again later; meanwhile the node shows nothing,
+      // then is told to draw again, with the same buffer.
+      EXPECT_FALSE(pixels.restorePixels());
+      EXPECT_TRUE(pixels.pixels().empty());
+      EXPECT_FALSE(art->rasterAt(1).pixels);
+      const auto content = art->contentVersion();
+      clock().advanceToNextFrame();
+      EXPECT_GT(art->contentVersion(), content);
+      EXPECT_EQ(art->rasterAt(1).pixels, raster.pixels);
+    } else {
+      // Hit tests are answered from the ink of the first one, drawn again
+      // for it once and let go again.
+      EXPECT_TRUE(art->hitTestPoint({10, 10}, true));
+      EXPECT_EQ(rasterizer->requests.size(), 2u);
+      EXPECT_TRUE(pixels.released());
+      EXPECT_TRUE(art->hitTestPoint({12, 8}, true));
+      EXPECT_FALSE(art->hitTestPoint({30, 8}, true));
+      EXPECT_EQ(rasterizer->requests.size(), 2u);
+    }
+    EXPECT_EQ(pixels.getPixel32(20, 20), 0xFF336699u);  // the rasteriser's colour
+    EXPECT_FALSE(pixels.released());
+    EXPECT_EQ(pixels.version(), version);
+    EXPECT_EQ(library.cache().stats().remade - remadeBefore, async ? 1u : 2u);
+    stage->removeChild(dot.get());
+  }
+}
+
 TEST_F(AssetLibraryTest, BitmapsHaveTheirDeclaredSizeAndAreFreshCopies) {
   add(R"svg(<g data-symbol="Tile" data-size="8 6"><rect width="8" height="6" fill="#f00"/></g>)svg");
   testing::internal::CaptureStderr();
