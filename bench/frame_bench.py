@@ -189,7 +189,7 @@ def main():
                 lines, rss, _ = replay(args, work, name, options,
                                        steps + [{"yardstick": args.frames},
                                                 {"frames": args.frames}])
-            except (RuntimeError, ValueError) as e:
+            except (OSError, RuntimeError, ValueError) as e:
                 print("%-12s (not measured: %s)" % (name, e))
                 continue
             quad = next(l for l in lines if "yardstick" in l)

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/data_paths.h"
 #include "app/demo_scene.h"
@@ -246,6 +249,13 @@ int runDesktop(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Pictures are big (megabytes a piece of art) and short-lived on their way
+  // to the GPU. Left to itself the allocator soon keeps blocks that size in
+  // its heap, where freed ones stay resident; taken straight from the system
+  // they go back to it when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   std::string error;
   const auto options = app::parseOptions(argc, argv, error);
   if (!options) {

@@ -271,6 +271,20 @@ std::shared_ptr<PixelBuffer> ArtCache::render(const ArtPiece& piece, const Rect&
   return rasterizer_->rasterize(request(piece, area, width, height));
 }
 
+void ArtCache::letRemake(PixelBuffer& pixels, std::shared_ptr<const ArtPiece> piece) {
+  std::weak_ptr<ArtCache> self = weak_from_this();
+  pixels.setRemake([self, piece = std::move(piece)](PixelBuffer& buffer) {
+    const auto cache = self.lock();
+    if (!cache) return false;
+    const auto again = cache->render(*piece, piece->bounds, buffer.width(), buffer.height());
+    if (!again || again->width() != buffer.width() || again->height() != buffer.height())
+      return false;
+    ++cache->stats_.remade;
+    buffer.refill(std::move(again->mutablePixels()));
+    return true;
+  });
+}
+
 ArtCache::Stats ArtCache::stats() const {
   Stats s = stats_;
   s.entries = entries_.size();

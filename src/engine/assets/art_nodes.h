@@ -75,6 +75,10 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   std::shared_ptr<PixelBuffer> render(const ArtPiece& piece, const Rect& area, int width,
                                       int height);
 
+  // Lets the pixels render() made for the whole of a piece go once a texture
+  // holds them, to be drawn again if wanted: bitmaps the library hands out.
+  void letRemake(PixelBuffer& pixels, std::shared_ptr<const ArtPiece> piece);
+
   Stats stats() const;
 
   // The document handed to the rasteriser for a piece.

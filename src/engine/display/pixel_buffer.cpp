@@ -98,12 +98,14 @@ void PixelBuffer::refill(std::vector<std::uint32_t> pixels) {
 }
 
 void PixelBuffer::restoreForWriting() {
-  if (restorePixels()) return;
-  // What was still to come would overwrite the writing: it is given up.
+  if (!restorePixels()) {
+    // What was still to come would overwrite the writing: it is given up.
+    released_ = false;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                   transparent_ ? 0 : 0xFF000000u);
+  }
+  // Written to, the pixels are no longer what a remake would make: they stay.
   remake_ = nullptr;
-  released_ = false;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                 transparent_ ? 0 : 0xFF000000u);
 }
 
 void PixelBuffer::dispose() {

@@ -32,10 +32,11 @@ class PixelBuffer {
   void dispose();
   bool disposed() const { return disposed_; }
 
-  // Pixels that can be made again (the art's rasters, tens of megabytes of
-  // them) need not stay in memory once a texture holds them. `remake` brings
-  // released pixels back: at once through refill(), returning true, or later
-  // when it cannot draw on the spot (a browser draws art asynchronously).
+  // Pixels that can be made again (the art's rasters and bitmaps, tens of
+  // megabytes of them) need not stay in memory once a texture holds them.
+  // `remake` brings released pixels back: at once through refill(),
+  // returning true, or later when it cannot draw on the spot (a browser
+  // draws art asynchronously). A buffer written to keeps its pixels.
   using Remake = std::function<bool(PixelBuffer&)>;
   void setRemake(Remake remake) { remake_ = std::move(remake); }
   // Lets the pixels go, keeping size and version, if they can be remade.

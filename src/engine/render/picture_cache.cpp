@@ -179,6 +179,9 @@ const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
   auto slot = atlas_.allocate(buffer->width(), buffer->height());
   if (!slot) return nullptr;  // the atlas is full this frame: the shader does it
   tintTexelsThisFrame_ += texels;
+  // Pixels a texture held are drawn again for the copy, then let go again.
+  const bool wasReleased = buffer->released();
+  if (!buffer->restorePixels()) return nullptr;
   Image image(buffer->width(), buffer->height());
   const bool transparent = buffer->transparent();
   const float mul[3] = {key.transform[0], key.transform[1], key.transform[2]};
@@ -199,6 +202,7 @@ const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
     out[3] = static_cast<std::uint8_t>(a);
     out += 4;
   }
+  if (wasReleased) buffer->releasePixels();
   atlas_.upload(*slot, image, true);
   TintEntry& entry = tints_[key];
   entry.owner = buffer;

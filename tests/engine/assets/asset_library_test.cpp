@@ -636,4 +636,26 @@ TEST_F(AssetLibraryTest, BitmapsHaveTheirDeclaredSizeAndAreFreshCopies) {
   EXPECT_EQ(library.createBitmapData("Tile")->getPixel32(0, 0), 0xFFCC2200u);
 }
 
+TEST_F(AssetLibraryTest, BitmapPixelsLeaveMemoryOnceOnATextureButWhatTheGameDrewStays) {
+  add(R"svg(<g data-symbol="Tile" data-size="8 6"><rect width="8" height="6" fill="#f00"/></g>)svg");
+  auto rasterizer = std::make_shared<test::RecordingRasterizer>(false, 0xFFCC2200);
+  library.setRasterizer(rasterizer);
+  auto drawnOn = library.createBitmapData("Tile");
+  auto shown = library.createBitmapData("Tile");
+  EXPECT_EQ(rasterizer->requests.size(), 1u);
+  // As the renderer does once their textures hold them.
+  for (const auto& bitmap : {drawnOn, shown}) {
+    bitmap->releasePixels();
+    EXPECT_TRUE(bitmap->released());
+  }
+  drawnOn->setPixel32(0, 0, 0xFF00FF00);  // drawn again first, then drawn on
+  EXPECT_EQ(rasterizer->requests.size(), 2u);
+  drawnOn->releasePixels();
+  EXPECT_FALSE(drawnOn->released());
+  EXPECT_EQ(drawnOn->getPixel32(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(drawnOn->getPixel32(7, 5), 0xFFCC2200u);
+  EXPECT_EQ(shown->getPixel32(0, 0), 0xFFCC2200u);
+  EXPECT_EQ(rasterizer->requests.size(), 3u);
+}
+
 }  // namespace
