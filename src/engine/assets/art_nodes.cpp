@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -93,6 +94,7 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
   const Key key{piece->serial, step};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUse = ++clock_;
+    it->second.lastFrame = frame_;
     if (found) *found = true;
     return &it->second;
   }
@@ -106,6 +108,7 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
   Entry& e = entries_[key];
   e.piece = piece;
   e.lastUse = ++clock_;
+  e.lastFrame = frame_;
   e.area = pa.area;
   ArtRequest req = request(*piece, pa.area, pa.width, pa.height);
   if (now && rasterizer_->canRasterizeNow()) {
@@ -149,6 +152,18 @@ void ArtCache::keep(const Key& key, Entry& e, std::shared_ptr<PixelBuffer> pixel
   });
   e.pixels = std::move(pixels);
   evict(key);
+}
+
+// A piece whose size tweens leaves a trail of scales behind it, each a
+// texture as big as the piece on screen: when it is drawn at a new one, those
+// not drawn this frame go, and the renderer's textures of them with them.
+void ArtCache::dropUnshownScales(std::uint64_t serial, const Entry& made) {
+  for (auto it = entries_.lower_bound(Key{serial, std::numeric_limits<int>::min()});
+       it != entries_.end() && it->first.serial == serial;) {
+    const Entry& e = it->second;
+    const bool unshown = &e != &made && e.pixels && e.pixels->released() && e.lastFrame < frame_;
+    it = unshown ? entries_.erase(it) : std::next(it);
+  }
 }
 
 bool ArtCache::remake(const Key& key, PixelBuffer& buffer) {
@@ -214,6 +229,7 @@ Raster ArtCache::raster(const std::shared_ptr<const ArtPiece>& piece, double sca
   bool found = false;
   Entry* e = start(piece, scale, true, &found);
   if (!e) return {};
+  if (!found) dropUnshownScales(piece->serial, *e);
   // Asked for and not there yet: a later poll() brings it.
   if (e->pending) return {};
   if (found) {

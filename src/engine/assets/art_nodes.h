@@ -64,6 +64,8 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   // Asks for a raster ahead of need (a worker may make it meanwhile).
   void prefetch(const std::shared_ptr<const ArtPiece>& piece, double scale);
   void poll();
+  // The game's frames, which tell what is still on show.
+  void nextFrame() { ++frame_; }
   std::size_t pending() const;
   // How many drawings asked for earlier have come in (through poll()), and
   // the count's step for drawings the cache hands out but does not keep.
@@ -104,6 +106,7 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
     InkMask ink;  // made by the first hit test
     bool pending = false;
     std::uint64_t lastUse = 0;
+    std::uint64_t lastFrame = 0;
   };
   Entry* start(const std::shared_ptr<const ArtPiece>& piece, double scale, bool now,
                bool* found = nullptr);
@@ -112,6 +115,7 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   void keep(const Key& key, Entry& e, std::shared_ptr<PixelBuffer> pixels);
   // Draws a released raster again: now, or on a later poll().
   bool remake(const Key& key, PixelBuffer& buffer);
+  void dropUnshownScales(std::uint64_t serial, const Entry& made);
   std::size_t residentBytes() const;
   void evict(const Key& justMade);
 
@@ -119,6 +123,7 @@ class ArtCache : public std::enable_shared_from_this<ArtCache> {
   std::map<Key, Entry> entries_;
   std::size_t budget_ = kDefaultBudget;
   std::uint64_t clock_ = 0;
+  std::uint64_t frame_ = 0;
   std::uint64_t arrivals_ = 0;
   Stats stats_;
 };

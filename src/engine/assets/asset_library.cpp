@@ -374,6 +374,7 @@ void AssetLibrary::prepare(const std::vector<std::string>& symbols, double scale
 }
 
 void AssetLibrary::poll() const {
+  impl_->cache->nextFrame();
   impl_->cache->poll();
   // Art nodes waiting for their pixels poll the cache on their own frames
   // too, so what came in since the last announcement counts, wherever from.

@@ -611,6 +611,40 @@ TEST_F(AssetLibraryTest, ReleasedRastersAreDrawnAgainOnlyWhenPixelsAreWanted) {
   }
 }
 
+TEST_F(AssetLibraryTest, AGrowingPieceLeavesNoTrailOfScalesButTwoShownAtOnceStay) {
+  add(R"svg(<g data-symbol="Dot"><circle r="5" fill="#f00"/></g>)svg");
+  auto rasterizer = std::make_shared<test::RecordingRasterizer>();
+  library.setRasterizer(rasterizer);
+  auto art = std::dynamic_pointer_cast<ArtNode>(clip("Dot")->childAt(0));
+  ASSERT_TRUE(art);
+  // As the renderer draws it, frame after frame, each raster on a texture.
+  const auto draw = [&](double scale) {
+    const engine::Raster r = art->rasterAt(scale);
+    const_cast<engine::PixelBuffer&>(*r.pixels).releasePixels();
+    return std::weak_ptr<const engine::PixelBuffer>(r.pixels);
+  };
+  std::vector<std::weak_ptr<const engine::PixelBuffer>> trail;
+  for (const double scale : {1.0, 1.2, 1.45, 1.7}) {
+    for (int frame = 0; frame < 3; ++frame) {
+      library.poll();
+      trail.push_back(draw(scale));
+    }
+  }
+  EXPECT_EQ(library.cache().stats().entries, 1u);
+  EXPECT_TRUE(trail.front().expired());
+  EXPECT_EQ(rasterizer->requests.size(), 4u);
+  EXPECT_FALSE(trail.back().expired());
+
+  // Shown at two scales on the same frames, both are kept, whichever comes first.
+  for (int frame = 0; frame < 5; ++frame) {
+    library.poll();
+    draw(frame == 0 ? 2 : 1);
+    draw(frame == 0 ? 1 : 2);
+  }
+  EXPECT_EQ(library.cache().stats().entries, 2u);
+  EXPECT_EQ(rasterizer->requests.size(), 6u);
+}
+
 TEST_F(AssetLibraryTest, BitmapsHaveTheirDeclaredSizeAndAreFreshCopies) {
   add(R"svg(<g data-symbol="Tile" data-size="8 6"><rect width="8" height="6" fill="#f00"/></g>)svg");
   testing::internal::CaptureStderr();
