@@ -1,4 +1,5 @@
-// How long saving the game takes, against the simple alternative of rewriting one JSON file.
+// How long saving the game takes, against the simple alternative of rewriting one JSON file,
+// each at the same durability, and what checking the save costs when the game starts.
 //
 // The state is the game's save: its five keys, the six need records of about fifteen fields
 // all in the one key "ArObjStates". Each flush is one second of play: the clock moves and one
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -197,56 +200,135 @@ BENCHMARK(BM_StoreFlush)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The usual safe way to save a whole state as one file: write a copy, sync it, rename it over.
-bool saveWholeFile(const fs::path& file, const std::string& text) {
+// The simple alternative: write the whole state to a copy and rename it over the file, with or
+// without a disk sync before the rename.
+bool saveWholeFile(const fs::path& file, const std::string& text, bool sync) {
   const std::string temporary = file.string() + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = ::fsync(fd) == 0 && ok;
+  if (sync) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   return ok && std::rename(temporary.c_str(), file.c_str()) == 0;
 }
 
-const std::string kBaseline = "whole JSON file";
+// Each store figure is set against the JSON file that survives the same things. Without a
+// sync, the rename survives a crash of the game, as SQLite NORMAL does (a power cut may lose
+// the last saves of either); with one, each save survives a power cut too, as SQLite FULL.
+const std::string kJsonLikeNormal = "JSON file, rename, no fsync";
+const std::string kJsonLikeFull = "JSON file, fsync + rename";
 
 void BM_WholeJsonFileBaseline(benchmark::State& state) {
+  const bool sync = state.range(0) != 0;
   TempDir dir;
   const fs::path file = dir.path() / "PomvaleNew11.json";
   GameState game;
   Value whole = game.whole();
-  if (!saveWholeFile(file, whole.dump())) state.SkipWithError("first save failed");
+  if (!saveWholeFile(file, whole.dump(), sync)) state.SkipWithError("first save failed");
   timeEach(
-      state, kBaseline,
+      state, sync ? kJsonLikeFull : kJsonLikeNormal,
       [&] {
         game.tick();
         whole = game.whole();
       },
       [&] {
-        if (!saveWholeFile(file, whole.dump())) state.SkipWithError("save failed");
+        if (!saveWholeFile(file, whole.dump(), sync)) state.SkipWithError("save failed");
       });
 }
 BENCHMARK(BM_WholeJsonFileBaseline)
+    ->ArgNames({"fsync"})
+    ->Arg(0)
+    ->Iterations(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeJsonFileBaseline)
+    ->ArgNames({"fsync"})
+    ->Arg(1)
     ->Iterations(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-void printComparison() {
+// What the checks cost when the game starts: a save of the game's size opened and read, with
+// the full integrity check and the write probe, as the game loads it.
+void BM_StoreLoad(benchmark::State& state) {
+  TempDir dir;
+  {
+    engine::StoreRegistry registry(platform::sqliteBackendFactory(dir.path()));
+    GameState().setAll(registry.open("PomvaleNew11"));
+    if (!registry.flushAll()) state.SkipWithError("first flush failed");
+  }
+  timeEach(
+      state, "load the save (all checks)", [] {},
+      [&] {
+        engine::StoreRegistry registry(platform::sqliteBackendFactory(dir.path()));
+        benchmark::DoNotOptimize(registry.open("PomvaleNew11").values().size());
+      });
+}
+BENCHMARK(BM_StoreLoad)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The two checks SQLite offers, alone, on the same save.
+void BM_SaveCheck(benchmark::State& state) {
+  const bool full = state.range(0) != 0;
+  TempDir dir;
+  {
+    engine::StoreRegistry registry(platform::sqliteBackendFactory(dir.path()));
+    GameState().setAll(registry.open("PomvaleNew11"));
+    if (!registry.flushAll()) state.SkipWithError("first flush failed");
+  }
+  sqlite3* db = nullptr;
+  const fs::path file = platform::sqliteStoreFile(dir.path(), "PomvaleNew11");
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the save");
+  }
+  const char* sql = full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+  timeEach(
+      state, full ? "integrity_check alone" : "quick_check alone", [] {},
+      [&] {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+          state.SkipWithError("check failed");
+        }
+      });
+  sqlite3_close(db);
+}
+BENCHMARK(BM_SaveCheck)
+    ->ArgNames({"full"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void printAgainst(const std::string& baseline, bool fullSync) {
   const auto& figures = results();
-  auto found = figures.find(kBaseline);
+  auto found = figures.find(baseline);
   if (found == figures.end()) return;
   const Figures& base = found->second;
   std::printf(
-      "\nAgainst rewriting the whole state as one JSON file with fsync + rename\n"
-      "(median %.1f us, p99 %.1f us, worst %.1f us); times faster in brackets:\n",
-      base.medianUs, base.p99Us, base.worstUs);
+      "\nAgainst the %s (median %.1f us, p99 %.1f us, worst %.1f us),\n"
+      "the store at the same durability; times faster in brackets:\n",
+      baseline.c_str(), base.medianUs, base.p99Us, base.worstUs);
+  const std::string prefix = fullSync ? "SQLite FULL" : "SQLite NORMAL";
   for (const auto& [name, f] : figures) {
-    if (name == kBaseline) continue;
+    if (name.rfind(prefix, 0) != 0) continue;
     std::printf(
         "  %-40s median %7.1f us (%6.1fx)  p99 %7.1f us (%6.1fx)  worst %8.1f us (%6.1fx)\n",
         name.c_str(), f.medianUs, base.medianUs / f.medianUs, f.p99Us, base.p99Us / f.p99Us,
         f.worstUs, base.worstUs / f.worstUs);
   }
+}
+
+void printComparison() {
+  printAgainst(kJsonLikeNormal, /*fullSync=*/false);
+  printAgainst(kJsonLikeFull, /*fullSync=*/true);
+  const auto& figures = results();
+  for (const char* check :
+       {"quick_check alone", "integrity_check alone", "load the save (all checks)"}) {
+    if (auto it = figures.find(check); it != figures.end()) {
+      std::printf("\n%-28s median %7.1f us  worst %8.1f us", check, it->second.medianUs,
+                  it->second.worstUs);
+    }
+  }
+  std::printf("\n");
 }
 
 }  // namespace

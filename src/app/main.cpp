@@ -15,6 +15,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "engine/audio/virtual_sound_service.h"
+#include "engine/render/frame_stats.h"
 #include "game/Pomvale.h"
 #include "game/PomvaleAndr.h"
 #include "game/PomvaleModel.h"
@@ -172,11 +173,11 @@ int runHeadless(const app::Options& options) {
 
   int status = 0;
   if (scenario) {
+    // A timed frame's picture, drawn to its end.
     // The yardstick: one opaque quad over the whole picture.
     engine::Stage quad(runtime.clock(), width, height);
     quad.addChild(std::make_shared<engine::Bitmap>(
         std::make_shared<engine::PixelBuffer>(width, height, false, 0x7fc8f8)));
-    // A timed frame's picture, drawn to its end.
     auto drawFrame = [&](bool yardstick, std::string& why) {
       if (!offscreen) {
         why = noRenderer;
@@ -192,9 +193,13 @@ int runHeadless(const app::Options& options) {
       offscreen->finish();
       return true;
     };
-    auto frameStats = [&] { return offscreen ? offscreen->stats() : engine::RenderStats{}; };
-    app::ScenarioTarget target{runtime, screenshot, drawFrame, frameStats,
-                               options.demo ? "demo" : "pomvale.mainCont"};
+    app::ScenarioTarget target{
+        runtime,
+        screenshot,
+        drawFrame,
+        options.demo ? "demo" : "pomvale.mainCont",
+        [&] { return offscreen ? offscreen->stats() : engine::RenderStats{}; },
+        options.stats ? &std::cerr : nullptr};
     std::string error;
     status = app::runScenario(*scenario, target, std::cout, error);
     if (status != 0) std::cerr << "pomvale: " << options.script << ": " << error << '\n';
@@ -238,7 +243,16 @@ int runDesktop(const app::Options& options) {
       if (!focused) host.deactivated.emit();
     });
     buildScene(runtime, options, host);
+    engine::FrameStats stats;
+    auto printStats = [](const std::optional<engine::FrameStats::Summary>& summary) {
+      if (summary) std::cerr << "pomvale: " << summary->line() << '\n';
+    };
+    engine::Subscription statsLines;
+    if (options.stats)
+      statsLines = window.frameDrawn.connect(
+          [&](const engine::FrameSample& frame) { printStats(stats.add(frame)); });
     window.run();
+    if (options.stats) printStats(stats.finish());
   } catch (const std::exception& e) {
     std::cerr << "pomvale: " << e.what() << '\n';
     return 1;

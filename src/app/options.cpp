@@ -38,6 +38,8 @@ std::string usage() {
          "  --sound-vol N       the welcome music's volume for this run, 0 to 100\n"
          "  --mini-game NAME    one mini-game alone on the canvas\n"
          "  --demo              the engine's demo scene instead of the game\n"
+         "  --stats             once a second, a line on standard error: frames, their work\n"
+         "                      and interval (p50, p99), overdraw and draw calls\n"
          "  --headless          no window; a virtual clock that moves only as a scenario says\n"
          "  --script FILE       the scenario a headless run plays\n"
          "  --dump-at-exit      a headless run prints one more dump, labelled exit\n"
@@ -88,6 +90,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.soundVol = static_cast<std::uint32_t>(volume);
     } else if (arg == "--demo") {
       o.demo = true;
+    } else if (arg == "--stats") {
+      o.stats = true;
     } else if (arg == "--mini-game") {
       const char* v = value("a mini-game's name");
       if (!v) return std::nullopt;

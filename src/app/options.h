@@ -24,6 +24,8 @@ struct Options {
   bool demo = false;
   // One mini-game alone on the canvas, as the hub hosts it.
   std::string miniGame;
+  // Once a second, a line on standard error about the frames drawn.
+  bool stats = false;
   // Print the usage or the version and stop.
   bool help = false;
   bool version = false;

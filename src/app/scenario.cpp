@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-#include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
+#include "app/monkey.h"
 #include "app/runtime.h"
 #include "engine/display/stage.h"
+#include "engine/render/frame_stats.h"
 #include "engine/time/clock.h"
 
 namespace app {
@@ -27,24 +27,37 @@ struct KindName {
   Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"wait", Kind::Wait},
-    {"down", Kind::Down},
-    {"up", Kind::Up},
-    {"move", Kind::Move},
-    {"click", Kind::Click},
-    {"type", Kind::Type},
-    {"key", Kind::Key},
-    {"screenshot", Kind::Screenshot},
-    {"dump", Kind::Dump},
-    {"tree", Kind::Tree},
-    {"kill", Kind::Kill},
-    {"frames", Kind::Frames},
-    {"yardstick", Kind::Yardstick},
+    {"wait", Kind::Wait},     {"down", Kind::Down},
+    {"up", Kind::Up},         {"move", Kind::Move},
+    {"click", Kind::Click},   {"type", Kind::Type},
+    {"key", Kind::Key},       {"screenshot", Kind::Screenshot},
+    {"dump", Kind::Dump},     {"tree", Kind::Tree},
+    {"kill", Kind::Kill},     {"frames", Kind::Frames},
+    {"monkey", Kind::Monkey}, {"yardstick", Kind::Yardstick},
 };
 
 std::string describe(std::size_t index, const json& step) {
   return "scenario step " + std::to_string(index + 1) + " " +
          step.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string readMonkey(const json& value, MonkeyRun& run) {
+  constexpr const char* kWants =
+      "wants {\"seed\": N, \"steps\": 1 to 100000000} and optionally \"within\": a node path, "
+      "\"log\": a file";
+  if (!value.is_object() || !value.contains("seed") || !value["seed"].is_number_unsigned() ||
+      !value.contains("steps") || !value["steps"].is_number_integer())
+    return kWants;
+  run.seed = value["seed"].get<std::uint64_t>();
+  run.steps = value["steps"].get<std::int64_t>();
+  if (run.steps < 1 || run.steps > 100000000) return kWants;
+  for (const auto& [key, field] : value.items()) {
+    if (key == "seed" || key == "steps") continue;
+    if ((key != "within" && key != "log") || !field.is_string() || field.get<std::string>().empty())
+      return kWants;
+    (key == "within" ? run.within : run.log) = field.get<std::string>();
+  }
+  return "";
 }
 
 // Fills `step` from its one key and value; returns a complaint or "".
@@ -90,6 +103,8 @@ std::string readStep(const json& value, Step& step) {
     case Kind::Kill:
       if (value != true) return "wants true";
       return "";
+    case Kind::Monkey:
+      return readMonkey(value, step.monkey);
   }
   return "is not understood";
 }
@@ -186,134 +201,181 @@ std::optional<Scenario> parseScenario(const std::string& text, std::string& erro
 
 nlohmann::json frameTimeSummary(std::vector<double> frameMs) {
   if (frameMs.empty()) return json::object();
-  std::sort(frameMs.begin(), frameMs.end());
-  // The nearest rank: the smallest time that many of the frames stay within.
-  auto rank = [&](double share) {
-    const auto index = static_cast<std::size_t>(std::ceil(share * frameMs.size())) - 1;
-    return frameMs[std::min(index, frameMs.size() - 1)];
-  };
-  return {{"p50_ms", rank(0.5)}, {"p99_ms", rank(0.99)}, {"max_ms", frameMs.back()}};
+  return {{"p50_ms", engine::nearestRank(frameMs, 0.5)},
+          {"p99_ms", engine::nearestRank(frameMs, 0.99)},
+          {"max_ms", engine::nearestRank(frameMs, 1)}};
 }
+
+namespace {
+
+// Waits play display frames, as the desktop loop does.
+constexpr std::int64_t kDisplayFrameUs = 1000000 / 60;
+
+bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::string& error);
+
+// The monkey's steps, each played as if the scenario had it. A failing one is
+// named with its number, so a run can be cut short where it went wrong.
+bool runMonkey(const MonkeyRun& run, ScenarioTarget& target, std::ostream& out,
+               std::string& error) {
+  std::ofstream log;
+  if (!run.log.empty()) {
+    log.open(run.log, std::ios::app);
+    if (!log) {
+      error = "cannot write '" + run.log + "'";
+      return false;
+    }
+  }
+  Monkey monkey(run, target);
+  for (std::int64_t n = 1; n <= run.steps; ++n) {
+    const Step step = monkey.next();
+    // Written before it is played: after a crash the log ends with the culprit.
+    if (log) log << step.source.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    if (!runStep(step, target, out, error)) {
+      error = "monkey step " + std::to_string(n) + " " +
+              step.source.dump(-1, ' ', false, json::error_handler_t::replace) + ": " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Plays one step; false with `error` saying why it cannot.
+bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::string& error) {
+  engine::Stage& stage = target.runtime.stage();
+  engine::Clock& clock = target.runtime.clock();
+  auto pointAt = [&](engine::Point& p) {
+    if (step.at) {
+      p = canvasToStage(target, *step.at);
+      return true;
+    }
+    auto node = stage.find(step.text);
+    if (!node) {
+      error = "no node at \"" + step.text + "\"";
+      return false;
+    }
+    const engine::Rect r = node->bounds(nullptr);
+    p = {r.x + r.width / 2, r.y + r.height / 2};
+    return true;
+  };
+  engine::Point p;
+  switch (step.kind) {
+    case Kind::Wait: {
+      const std::int64_t end = clock.nowUs() + std::llround(step.waitMs * 1000);
+      while (clock.nowUs() < end)
+        target.runtime.step(std::min(end - clock.nowUs(), kDisplayFrameUs));
+      break;
+    }
+    case Kind::Down:
+      if (!pointAt(p)) return false;
+      stage.pointerMove(p);
+      stage.pointerDown(p);
+      break;
+    case Kind::Up:
+      if (!pointAt(p)) return false;
+      stage.pointerMove(p);
+      stage.pointerUp(p);
+      break;
+    case Kind::Move:
+      if (!pointAt(p)) return false;
+      stage.pointerMove(p);
+      break;
+    case Kind::Click:
+      if (!pointAt(p)) return false;
+      stage.pointerMove(p);
+      stage.pointerDown(p);
+      stage.pointerUp(p);
+      break;
+    case Kind::Type:
+      stage.textInput(step.text);
+      break;
+    case Kind::Key:
+      stage.keyDown(step.text);
+      break;
+    case Kind::Screenshot: {
+      std::string why;
+      if (!target.screenshot || !target.screenshot(step.text, why)) {
+        error = why.empty() ? "screenshots need the renderer" : why;
+        return false;
+      }
+      break;
+    }
+    case Kind::Dump:
+      out << target.runtime.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace)
+          << '\n'
+          << std::flush;
+      break;
+    case Kind::Tree:
+      if (!step.text.empty() && !target.runtime.stage().find(step.text)) {
+        error = "no node at \"" + step.text + "\"";
+        return false;
+      }
+      out << json{{"tree", step.text}, {"nodes", namedNodes(target, step.text)}}.dump(
+                 -1, ' ', false, json::error_handler_t::replace)
+          << '\n'
+          << std::flush;
+      break;
+    case Kind::Frames:
+    case Kind::Yardstick: {
+      const bool yardstick = step.kind == Kind::Yardstick;
+      std::vector<double> frameMs;
+      frameMs.reserve(static_cast<std::size_t>(step.frames));
+      engine::FrameStats stats;
+      auto printStats = [&](const std::optional<engine::FrameStats::Summary>& summary) {
+        if (summary && target.statsOut) *target.statsOut << "pomvale: " << summary->line() << '\n';
+      };
+      const auto stepStart = std::chrono::steady_clock::now();
+      auto msSinceStepStart = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         stepStart)
+            .count();
+      };
+      double drawCalls = 0, overdraw = 0;
+      std::string why;
+      for (int f = 0; f < step.frames; ++f) {
+        const double startMs = msSinceStepStart();
+        // The yardstick's quad stands still: the game waits meanwhile.
+        if (!yardstick) target.runtime.step(kDisplayFrameUs);
+        if (!target.drawFrame || !target.drawFrame(yardstick, why)) {
+          error = why.empty() ? "timed frames need the renderer" : why;
+          return false;
+        }
+        frameMs.push_back(msSinceStepStart() - startMs);
+        const engine::RenderStats rendered =
+            target.renderStats ? target.renderStats() : engine::RenderStats{};
+        drawCalls += rendered.drawCalls;
+        overdraw += rendered.overdraw();
+        if (target.statsOut) printStats(stats.add({startMs, frameMs.back(), rendered}));
+      }
+      printStats(stats.finish());
+      json line = {{yardstick ? "yardstick" : "frames", step.frames}, {"time_ms", clock.nowMs()}};
+      line.update(frameTimeSummary(std::move(frameMs)));
+      // Means over the frames, to a tenth: what a frame asks of the GPU.
+      const auto tenths = [&](double sum) { return std::round(sum / step.frames * 10) / 10; };
+      line["draw_calls"] = tenths(drawCalls);
+      line["overdraw"] = tenths(overdraw);
+      out << line.dump() << '\n' << std::flush;
+      break;
+    }
+    case Kind::Kill:
+      out.flush();
+      // As a crash would: no destructor, no flush, no exit handler runs.
+      std::raise(SIGKILL);
+      std::_Exit(137);
+    case Kind::Monkey:
+      return runMonkey(step.monkey, target, out, error);
+  }
+  return true;
+}
+
+}  // namespace
 
 int runScenario(const Scenario& scenario, ScenarioTarget& target, std::ostream& out,
                 std::string& error) {
-  // Waits play display frames, as the desktop loop does.
-  constexpr std::int64_t kDisplayFrameUs = 1000000 / 60;
-  engine::Stage& stage = target.runtime.stage();
-  engine::Clock& clock = target.runtime.clock();
   for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
     const Step& step = scenario.steps[i];
-    auto pointAt = [&](engine::Point& p) {
-      if (step.at) {
-        p = canvasToStage(target, *step.at);
-        return true;
-      }
-      auto node = stage.find(step.text);
-      if (!node) {
-        error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
-        return false;
-      }
-      const engine::Rect r = node->bounds(nullptr);
-      p = {r.x + r.width / 2, r.y + r.height / 2};
-      return true;
-    };
-    engine::Point p;
-    switch (step.kind) {
-      case Kind::Wait: {
-        const std::int64_t end = clock.nowUs() + std::llround(step.waitMs * 1000);
-        while (clock.nowUs() < end)
-          target.runtime.step(std::min(end - clock.nowUs(), kDisplayFrameUs));
-        break;
-      }
-      case Kind::Down:
-        if (!pointAt(p)) return 2;
-        stage.pointerMove(p);
-        stage.pointerDown(p);
-        break;
-      case Kind::Up:
-        if (!pointAt(p)) return 2;
-        stage.pointerMove(p);
-        stage.pointerUp(p);
-        break;
-      case Kind::Move:
-        if (!pointAt(p)) return 2;
-        stage.pointerMove(p);
-        break;
-      case Kind::Click:
-        if (!pointAt(p)) return 2;
-        stage.pointerMove(p);
-        stage.pointerDown(p);
-        stage.pointerUp(p);
-        break;
-      case Kind::Type:
-        stage.textInput(step.text);
-        break;
-      case Kind::Key:
-        stage.keyDown(step.text);
-        break;
-      case Kind::Screenshot: {
-        std::string why;
-        if (!target.screenshot || !target.screenshot(step.text, why)) {
-          error = describe(i, step.source) + ": " +
-                  (why.empty() ? "screenshots need the renderer" : why);
-          return 2;
-        }
-        break;
-      }
-      case Kind::Dump:
-        out << target.runtime.dump(step.text).dump(-1, ' ', false, json::error_handler_t::replace)
-            << '\n'
-            << std::flush;
-        break;
-      case Kind::Tree:
-        if (!step.text.empty() && !target.runtime.stage().find(step.text)) {
-          error = describe(i, step.source) + ": no node at \"" + step.text + "\"";
-          return 2;
-        }
-        out << json{{"tree", step.text}, {"nodes", namedNodes(target, step.text)}}.dump(
-                   -1, ' ', false, json::error_handler_t::replace)
-            << '\n'
-            << std::flush;
-        break;
-      case Kind::Frames:
-      case Kind::Yardstick: {
-        const bool yardstick = step.kind == Kind::Yardstick;
-        std::vector<double> frameMs;
-        frameMs.reserve(static_cast<std::size_t>(step.frames));
-        double drawCalls = 0, overdraw = 0;
-        std::string why;
-        for (int f = 0; f < step.frames; ++f) {
-          const auto start = std::chrono::steady_clock::now();
-          // The yardstick's quad stands still: the game waits meanwhile.
-          if (!yardstick) target.runtime.step(kDisplayFrameUs);
-          if (!target.drawFrame || !target.drawFrame(yardstick, why)) {
-            error = describe(i, step.source) + ": " +
-                    (why.empty() ? "timed frames need the renderer" : why);
-            return 2;
-          }
-          frameMs.push_back(
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count());
-          if (target.frameStats) {
-            const engine::RenderStats stats = target.frameStats();
-            drawCalls += stats.drawCalls;
-            overdraw += stats.overdraw();
-          }
-        }
-        json line = {{yardstick ? "yardstick" : "frames", step.frames}, {"time_ms", clock.nowMs()}};
-        line.update(frameTimeSummary(std::move(frameMs)));
-        // Means over the frames, to a tenth: what a frame asks of the GPU.
-        const auto tenths = [&](double sum) { return std::round(sum / step.frames * 10) / 10; };
-        line["draw_calls"] = tenths(drawCalls);
-        line["overdraw"] = tenths(overdraw);
-        out << line.dump() << '\n' << std::flush;
-        break;
-      }
-      case Kind::Kill:
-        out.flush();
-        // As a crash would: no destructor, no flush, no exit handler runs.
-        std::raise(SIGKILL);
-        std::_Exit(137);
+    if (!runStep(step, target, out, error)) {
+      error = describe(i, step.source) + ": " + error;
+      return 2;
     }
   }
   return 0;

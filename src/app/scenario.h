@@ -16,6 +16,14 @@ namespace app {
 
 class Runtime;
 
+// A burst of random steps on the game (see Monkey).
+struct MonkeyRun {
+  std::uint64_t seed = 0;
+  std::int64_t steps = 0;
+  std::string within;  // a node path the presses stay on; empty: the whole canvas
+  std::string log;     // a file that gets every step taken, one a line, as it is taken
+};
+
 // One step of a scenario file; see the README for the format.
 struct Step {
   enum class Kind {
@@ -31,7 +39,8 @@ struct Step {
     Tree,
     Frames,
     Yardstick,
-    Kill
+    Kill,
+    Monkey
   };
   Kind kind;
   double waitMs = 0;
@@ -39,6 +48,7 @@ struct Step {
   std::optional<engine::Point> at;  // pointer steps at design coordinates
   std::string text;       // node path of a pointer or tree step, typed text, key, file or label
   nlohmann::json source;  // the step as written, for messages
+  MonkeyRun monkey;
 };
 
 struct Scenario {
@@ -61,11 +71,14 @@ struct ScenarioTarget {
   // there is, which benchmarks measure screens against. False with a message
   // when there is no renderer.
   std::function<bool(bool yardstick, std::string& error)> drawFrame;
-  // What the last frame drawn cost.
-  std::function<engine::RenderStats()> frameStats;
   // The dotted path of the design canvas: pointer coordinates are in its units
   // whatever the window's size. Empty, or while it is missing: the stage's.
   std::string canvas;
+  // What the renderer did for the frame just drawn.
+  std::function<engine::RenderStats()> renderStats;
+  // With --stats: where timed frames are summarised, a line a second of them
+  // and one for the rest at the end of their step. None: no lines.
+  std::ostream* statsOut = nullptr;
 };
 
 // Every node under `from` that a dotted path reaches (each one named, like

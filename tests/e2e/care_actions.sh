@@ -33,13 +33,10 @@ play='d["model"].get("play")'
 at() {  # at DAY HOUR MINUTE: the saved clock
   sqlite3 "$1" "UPDATE entries SET value = '$(($2 * 86400 + $3 * 3600 + $4 * 60))' WHERE key = 'gameTimeInSeconds'"
 }
-# The opening of a save that has its animal: title, video, the choice, the map.
-again='{"wait": 3000}, {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
-  {"click": [200, 200]}, {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}, {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott"}, {"wait": 5000}'
+# The opening of a save that has its animal: title, video, the choice, the map,
+# the hippo's care scene.
+again="$RETURN_TO_MAP,
+  {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 5000}"
 
 # --- 1. a whole shape game ---
 cat >"$work/game.json" <<JSON

@@ -11,29 +11,14 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${CARE_SHOTS:-$work}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 types=(hippo madma nary afrika dama atlas)
 clips=(hippo_poseUsial madma_poseUsial nary_usial girafe_poseUsial gazelle_poseUsial lion_poseUsial)
 pictures=(greenFon LamaFon greenFon girafeFon gazelleFon girafeFon)
 
-cat >"$work/first.json" <<'JSON'
-{"seed": 7, "steps": [
-  {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"},
-  {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"},
-  {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"},
-  {"wait": 500}, {"click": [200, 200]},
-  {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 300},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "Zoé"}, {"key": "Enter"},
-  {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 3000}, {"dump": "map"}]}
+cat >"$work/first.json" <<JSON
+{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
 JSON
 "$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
   fail "the first start failed: $(cat "$work/first")"
@@ -43,16 +28,7 @@ sqlite3 "$work/data/PomvaleNew11.sqlite" \
   "UPDATE entries SET value = '[$chosen]' WHERE key = 'arAnimalsWhichChoosen'"
 
 # The opening of the seeded save, up to the map.
-opening='{"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"},
-  {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"},
-  {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"},
-  {"wait": 500}, {"click": [200, 200]},
-  {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 3000}'
+opening=$RETURN_TO_MAP
 
 # Each habitat in turn, and back to the map by the fan's map icon: pressed in
 # the corner, the fan opens, the pointer slides down to the map, released.

@@ -10,27 +10,13 @@ pomvale=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shots=${PANELS_SHOTS:-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
-python3 - "$work/panels.json" "$shots" <<'PY'
+python3 - "$work/panels.json" "$shots" "$OPENING_TO_MAP" <<'PY'
 import json, sys
 out, shots = sys.argv[1], sys.argv[2]
-steps = [
-  {"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"},
-  {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"},
-  {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"},
-  {"wait": 500}, {"click": [200, 200]},
-  {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 300},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "L\u00e9a"}, {"key": "Enter"},
-  {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 3000}, {"dump": "map"},
+steps = json.loads("[" + sys.argv[3] + "]") + [
+  {"dump": "map"},
   {"click": "pomvale.mainCont.screenBase.map.iconShop.bott"},
   {"wait": 800}, {"dump": "shop"}, {"shot": "shop"},
   {"click": "pomvale.mainCont.shop.ico5.bott"}, {"wait": 50}, {"dump": "pop5"}, {"shot": "shop-product5"},

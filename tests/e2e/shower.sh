@@ -12,25 +12,15 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${SHOWER_SHOTS:-$work}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/lib/common.sh"
 
 types=(hippo madma nary afrika dama atlas)
 showers=(hippoShowerMc madmaShowerMc naryShowerMc girafeShowerMc gazelleShowerMc lionShowerMc)
 usual=(hippo_poseUsial madma_poseUsial nary_usial girafe_poseUsial gazelle_poseUsial lion_poseUsial)
 animals=(0 3 5)
 
-opening='{"wait": 3000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen"}, {"wait": 12000},
-  {"click": "pomvale.mainCont.screenBase.firstScreen.startBott"}, {"wait": 600},
-  {"click": "pomvale.mainCont.screenBase.videoScreen.playBotton"}, {"wait": 500},
-  {"click": [200, 200]}, {"wait": 2500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}'
 cat >"$work/first.json" <<JSON
-{"seed": 7, "steps": [$opening, {"wait": 300},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt"},
-  {"type": "Zoé"}, {"key": "Enter"}, {"wait": 1500},
-  {"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"},
-  {"wait": 3000}, {"dump": "map"}]}
+{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
 JSON
 "$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
   fail "the first start failed: $(cat "$work/first")"
@@ -42,12 +32,7 @@ sqlite3 "$work/data/PomvaleNew11.sqlite" \
    UPDATE entries SET value = (SELECT json_group_array(json_set(r.value, '$.CLEAN_BAR_VOLUME', 40))
                                FROM json_each(entries.value) r) WHERE key = 'ArObjStates';"
 
-field() {  # the value of a dump's field, by a Python expression on the dump `d`
-  python3 -c 'import json,sys
-for line in open(sys.argv[1]):
-    d = json.loads(line)
-    if d.get("dump") == sys.argv[2]: print(eval(sys.argv[3])); break' "$work/out" "$1" "$2"
-}
+field() { common_field "$work/out" "$1" "$2"; }  # a dump's field, by a Python expression on `d`
 check() {  # dump, Python condition on `d` and `s` (the shower's part), what went wrong
   [ "$(field "$1" "(lambda s: bool($2))(d['model'].get('shower'))")" = True ] ||
     fail "${types[$num]} $1: $3: $(field "$1" "d['model'].get('shower')")"
@@ -60,7 +45,7 @@ clean() {  # the cleanliness gauge and the stored cleanliness of the animal, on 
 for num in "${animals[@]}"; do
   cp -r "$work/data" "$work/run$num"
   cat >"$work/run.json" <<JSON
-{"seed": 11, "steps": [$opening, {"wait": 3000},
+{"seed": 11, "steps": [$RETURN_TO_MAP,
   {"click": "pomvale.mainCont.screenBase.map.rancho_type_animal_is_${types[$num]}.bott"}, {"wait": 5000},
   {"click": "pomvale.mainCont.infoPan.mc.bott"}, {"wait": 1000},
   {"dump": "care"}, {"screenshot": "$shots/care$num.png"},

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,6 +157,32 @@ TEST_F(LoopTest, MouseAndTouchBecomeThePointerInStageUnits) {
   EXPECT_FALSE(stage.pointerIsDown());
 }
 
+TEST_F(LoopTest, AFramesMovesReachTheStageOnceAndBeforeEachPress) {
+  std::vector<std::string> seen;
+  auto record = [&](const char* what) {
+    return stage.onPointer(what, [&seen, what](engine::PointerEvent& e) {
+      seen.push_back(std::string(what) + " " + std::to_string(std::lround(e.stagePoint().x)));
+    });
+  };
+  engine::SubscriptionBag subs;
+  subs.add(record(engine::events::kPointerMove));
+  subs.add(record(engine::events::kPointerDown));
+  auto motion = [](int x) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = 50;
+    return e;
+  };
+  for (int x = 1; x <= 20; ++x) push(motion(x));
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 300, 50));  // the press at once elsewhere
+  push(motion(301));
+  push(motion(302));
+  ASSERT_TRUE(window.pumpEvents());
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"pointerMove 40", "pointerDown 600", "pointerMove 604"}));
+}
+
 TEST_F(LoopTest, KeysAndTypedTextReachTheFocusedField) {
   auto field = std::make_shared<engine::TextField>();
   field->editable = true;
@@ -183,8 +210,13 @@ TEST_F(LoopTest, FramesStepTheGameByRealTimeWithinALimit) {
   EXPECT_EQ(clock.frameCount(), 1u);          // a tick at 33.3 ms
   ASSERT_TRUE(window.frame(10 * 60 * 1000));  // ten minutes stalled
   EXPECT_DOUBLE_EQ(clock.nowMs(), 40 + DesktopWindow::kMaxStepMs);
+  std::vector<engine::FrameSample> drawn;
+  auto sub = window.frameDrawn.connect([&](const engine::FrameSample& f) { drawn.push_back(f); });
   ASSERT_TRUE(window.frame(10));
   EXPECT_EQ(steps, 3);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_GE(drawn[0].workMs, 0);
+  EXPECT_EQ(drawn[0].render.framebufferPixels, 800 * 451);
 }
 
 TEST_F(LoopTest, FocusNoticesAndQuit) {

@@ -73,7 +73,7 @@ nlohmann::json runScenarioInPage(const std::string& text, const ScenarioOptions&
   auto runtime = std::make_unique<Runtime>(Options{}, width, height, services);
   if (scenario->seed) runtime->context().random().reseed(*scenario->seed);
   createEntry(*runtime, /*topLevel=*/true);
-  ScenarioTarget target{*runtime, nullptr, nullptr, nullptr, "pomvale.mainCont"};
+  ScenarioTarget target{*runtime, nullptr, nullptr, "pomvale.mainCont"};
   std::ostringstream out;
   const int status = runScenario(*scenario, target, out, error);
   if (status == 0 && killed) {

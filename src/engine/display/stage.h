@@ -31,6 +31,9 @@ class Stage : public Node {
   void pointerUp(Point p);
   Point pointerPosition() const { return pointer_; }
   bool pointerIsDown() const { return pointerDown_; }
+  // What the pointer is over since its last move, press or release (the
+  // stage itself over nothing else); none before any.
+  std::shared_ptr<Node> hovered() const { return hovered_.lock(); }
 
   // A key pressed (KeyboardEvent.key names). Goes to the focused text field
   // first, then as a key-down event from the focused node (or the stage).

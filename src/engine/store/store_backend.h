@@ -31,11 +31,13 @@ class StoreBackend {
   virtual ~StoreBackend() = default;
 
   // Everything saved so far. A damaged save is set aside and reported by the backend,
-  // which then answers as on a first start; it never throws.
+  // which then answers as on a first start. A good save it cannot use now (a full disk, a
+  // file it may not read or write) is left exactly as it is: the backend says so once and
+  // answers what it could read, if anything. It never throws.
   virtual StoreValues load() = 0;
 
-  // Applies all changes or none of them. Returns false (after reporting why on stderr)
-  // when nothing was written; it never throws.
+  // Applies all changes or none of them. Returns false when nothing was written, after
+  // reporting why on stderr (once for a trouble that lasts); it never throws.
   virtual bool write(const std::vector<StoreChange>& changes) = 0;
 };
 

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/display/shape.h"
 #include "engine/render/image.h"
 #include "engine/render/rasterizer.h"
+#include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/key_names.h"
+#include "platform/desktop/pointer_coalescer.h"
 
 namespace platform {
 
@@ -81,6 +85,19 @@ WindowSize initialSize(const WindowOptions& o, double cw, double ch) {
   return fitWindow({usable.w, usable.h}, cw, ch);
 }
 
+// The refresh rate of the display the window is on; 0 when SDL does not know.
+double refreshHz(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+// Whether an SDL event moves the pointer (and so may wait for the frame's last move).
+bool isMotion(const SDL_Event& e) {
+  return e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION;
+}
+
 }  // namespace
 
 struct DesktopWindow::Impl {
@@ -92,8 +109,17 @@ struct DesktopWindow::Impl {
           const WindowSize size = initialSize(o, s.stageWidth(), s.stageHeight());
           return GlWindow::Settings{o.title, size.width, size.height, o.fullscreen, o.hidden, true};
         }()),
-        renderer() {
+        renderer(),
+        pointer({[this](engine::Point p, bool fromMouse) {
+                   stage.pointerMove(p);
+                   if (fromMouse) updateCursor();
+                 },
+                 [this](engine::Point p) { stage.pointerDown(p); },
+                 [this](engine::Point p) { stage.pointerUp(p); }}),
+        opened(SDL_GetPerformanceCounter()),
+        counterFrequency(static_cast<double>(SDL_GetPerformanceFrequency())) {
     vsync = window.setVsync(true);
+    pacer = FramePacer(refreshHz(window.window()), vsync);
     if (SDL_Surface* icon = makeIcon()) {
       SDL_SetWindowIcon(window.window(), icon);
       SDL_FreeSurface(icon);
@@ -113,7 +139,13 @@ struct DesktopWindow::Impl {
   SdlVideo video;
   GlWindow window;
   engine::Renderer renderer;
+  PointerCoalescer pointer;
   bool vsync = false;
+  FramePacer pacer{0, false};
+  const Uint64 opened;
+  const double counterFrequency;
+  // Whether the last frame swapped (a minimised window draws nothing).
+  bool swapped = false;
   bool quit = false;
   SDL_Cursor* hand = nullptr;
   SDL_Cursor* arrow = nullptr;
@@ -132,10 +164,16 @@ struct DesktopWindow::Impl {
             (py - vp.y) * stage.stageHeight() / vp.height};
   }
 
-  void updateCursor(engine::Point p) {
+  double nowMs() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - opened) * 1000.0 / counterFrequency;
+  }
+
+  // The hand over anything pressable: what the move just found under the
+  // pointer, without a second hit test.
+  void updateCursor() {
     bool button = false;
-    for (engine::Node* n = stage.pointerTargetAt(p); n && !button; n = n->parent())
-      button = n->buttonMode;
+    const auto over = stage.hovered();
+    for (engine::Node* n = over.get(); n && !button; n = n->parent()) button = n->buttonMode;
     if (button != handShown && hand && arrow) {
       SDL_SetCursor(button ? hand : arrow);
       handShown = button;
@@ -174,6 +212,7 @@ bool DesktopWindow::pumpEvents() {
   Impl& m = *impl_;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (!isMotion(e)) m.pointer.flush();
     switch (e.type) {
       case SDL_QUIT:
         m.quit = true;
@@ -184,19 +223,16 @@ bool DesktopWindow::pumpEvents() {
         break;
       // Touches synthesise mouse events too; the finger events speak for them.
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) {
-          const engine::Point p = m.toStage(e.motion.x, e.motion.y);
-          m.stage.pointerMove(p);
-          m.updateCursor(p);
-        }
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          m.pointer.move(m.toStage(e.motion.x, e.motion.y), true);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          m.stage.pointerDown(m.toStage(e.button.x, e.button.y));
+          m.pointer.down(m.toStage(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          m.stage.pointerUp(m.toStage(e.button.x, e.button.y));
+          m.pointer.up(m.toStage(e.button.x, e.button.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -207,12 +243,12 @@ bool DesktopWindow::pumpEvents() {
         const WindowSize ws = windowSize();
         const engine::Point p = m.toStage(e.tfinger.x * ws.width, e.tfinger.y * ws.height);
         if (e.type == SDL_FINGERDOWN) {
-          m.stage.pointerMove(p);
-          m.stage.pointerDown(p);
+          m.pointer.move(p, false);
+          m.pointer.down(p);
         } else if (e.type == SDL_FINGERMOTION) {
-          m.stage.pointerMove(p);
+          m.pointer.move(p, false);
         } else {
-          m.stage.pointerUp(p);
+          m.pointer.up(p);
           m.finger.reset();
         }
         break;
@@ -227,11 +263,14 @@ bool DesktopWindow::pumpEvents() {
         break;
     }
   }
+  m.pointer.flush();
   return !m.quit;
 }
 
 bool DesktopWindow::frame(double elapsedMs) {
   Impl& m = *impl_;
+  const double startMs = m.nowMs();
+  m.swapped = false;
   if (!pumpEvents()) return false;
   if (m.step) m.step(std::clamp(elapsedMs, 0.0, kMaxStepMs));
   int dw = 0, dh = 0;
@@ -240,19 +279,32 @@ bool DesktopWindow::frame(double elapsedMs) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m.renderer.render(m.stage, dw, dh,
                     fitCanvas(m.stage.stageWidth(), m.stage.stageHeight(), dw, dh));
+  // A swap that waits for the display is not the frame's work; one that
+  // does not is where the drawing is finished.
+  const bool swapWaits = !m.pacer.sleeps();
+  const double swapStartMs = m.nowMs();
   m.window.swap();
+  const double swapEndMs = m.nowMs();
+  m.pacer.swapped(swapEndMs);
+  m.swapped = true;
+  frameDrawn.emit({startMs, (swapWaits ? swapStartMs : swapEndMs) - startMs, m.renderer.stats()});
   return !m.quit;
 }
 
 void DesktopWindow::run() {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
+  Impl& m = *impl_;
+  double lastStartMs = m.nowMs();
+  double paceStartMs = lastStartMs;
   double elapsed = 0;
   while (frame(elapsed)) {
-    if (!impl_->vsync) SDL_Delay(16);  // no vsync: about the display's pace
-    const Uint64 now = SDL_GetPerformanceCounter();
-    elapsed = static_cast<double>(now - last) * 1000.0 / frequency;
-    last = now;
+    const double sleepMs = m.pacer.sleepMs(paceStartMs, m.nowMs(), m.swapped);
+    if (sleepMs > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
+    // The game moves on by the real time between frames, whatever the pace.
+    const double startMs = m.nowMs();
+    paceStartMs = m.pacer.nextFrameStart(paceStartMs, startMs);
+    elapsed = startMs - lastStartMs;
+    lastStartMs = startMs;
   }
 }
 

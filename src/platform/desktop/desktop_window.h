@@ -9,6 +9,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/subscription.h"
 #include "engine/display/stage.h"
+#include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/time/clock.h"
 
@@ -39,8 +40,9 @@ WindowSize fitWindow(WindowSize display, double canvasWidth, double canvasHeight
 engine::Viewport fitCanvas(double canvasWidth, double canvasHeight, int framebufferWidth,
                            int framebufferHeight);
 
-// The game's desktop window: SDL2 with an OpenGL ES 3.0 context, vsync,
-// mouse and touch as the pointer, keys and typed text, and the main loop.
+// The game's desktop window: SDL2 with an OpenGL ES 3.0 context, vsync (or
+// sleeps at the display's pace where the swap does not wait), mouse and touch
+// as the pointer, keys and typed text, and the main loop.
 class DesktopWindow {
  public:
   // The clock is never advanced by more than this per rendered frame, so a
@@ -59,7 +61,8 @@ class DesktopWindow {
 
   // Frames until the window is closed or quit() is called: each one handles
   // input, steps the game by the real time since the last one, draws and
-  // waits for the display.
+  // waits for the display (its swap, or a sleep for the rest of the
+  // display's interval).
   void run();
   void quit();
   bool quitting() const;
@@ -67,7 +70,9 @@ class DesktopWindow {
   // One frame of the loop, with the elapsed time given (run() measures it).
   // Returns false once the window is to close.
   bool frame(double elapsedMs);
-  // Handles pending input only; false once the window is to close.
+  // Handles pending input only; false once the window is to close. Of the
+  // pointer's moves only the last before each press, release or other event
+  // reaches the stage.
   bool pumpEvents();
 
   // Stage coordinates of a point given in window coordinates (points).
@@ -78,6 +83,9 @@ class DesktopWindow {
 
   // True when the window gains the keyboard focus, false when it loses it.
   engine::Signal<bool> focusChanged;
+  // After each drawn frame: when it began and how long its work took, in ms
+  // since the window opened, with what the renderer did.
+  engine::Signal<const engine::FrameSample&> frameDrawn;
 
  private:
   struct Impl;

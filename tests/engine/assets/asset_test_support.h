@@ -1,7 +1,10 @@
 #pragma once
 
 #include <deque>
+#include <fstream>
 #include <memory>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,5 +64,19 @@ class AssetTest : public EngineTest {
 
   engine::AssetLibrary library;
 };
+
+// Loads the game's art files into `own` without the rest of the art, as they
+// are on disk: each must follow the art convention without leaning on another.
+inline void loadOnTheirOwn(engine::AssetLibrary& own, std::span<const char* const> files) {
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    std::ifstream in(std::string(POMVALE_ART_DIR) + "/" + file);
+    ASSERT_TRUE(in) << "missing";
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(own.addDocument(file, text.str()));
+  }
+  EXPECT_EQ(own.validate(), std::vector<std::string>{});
+}
 
 }  // namespace test

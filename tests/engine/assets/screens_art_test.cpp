@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_library.h"
+#include "engine/assets/asset_test_support.h"
 #include "engine/display/clip.h"
 #include "engine/display/text_field.h"
 #include "support/engine_fixture.h"
@@ -79,17 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Symbols, ScreensArtDriven, ::testing::ValuesIn(kDriven)
                          [](const auto& info) { return std::string(info.param.symbol); });
 
 TEST_F(ScreensArt, OwnFilesFollowTheConventionOnTheirOwn) {
-  // Loaded without the rest of the art: nothing here leans on another file.
   engine::AssetLibrary own;
-  for (const char* file : kOwnFiles) {
-    SCOPED_TRACE(file);
-    std::ifstream in(std::string(POMVALE_ART_DIR) + "/" + file);
-    ASSERT_TRUE(in) << "missing";
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(own.addDocument(file, text.str()));
-  }
-  EXPECT_EQ(own.validate(), std::vector<std::string>{});
+  test::loadOnTheirOwn(own, kOwnFiles);
   for (const auto& d : kDriven) EXPECT_TRUE(own.has(d.symbol)) << d.symbol;
 }
 

@@ -31,6 +31,7 @@
 
 #include "engine/core/random.h"
 #include "engine/store/local_store.h"
+#include "engine/store/sqlite_store_fixture.h"
 #include "engine/store/store_names.h"
 #include "platform/desktop/store/sqlite_backend.h"
 #include "support/temp_dir.h"
@@ -45,31 +46,6 @@ using platform::SqliteSync;
 
 namespace fs = std::filesystem;
 using test::TempDir;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Runs SQL on a save file behind the store's back, as a damaged disk or another program would.
-void tamper(const fs::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
-
-std::vector<fs::path> filesUnder(const fs::path& root) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_directory()) files.push_back(entry.path());
-  }
-  return files;
-}
 
 TEST(StoreFileStem, KeepsPlainNamesAndEscapesEveryOtherByte) {
   struct Case {
@@ -101,44 +77,6 @@ TEST(StoreFileStem, ShortensLongNamesWithoutMixingThemUp) {
     EXPECT_NE(storeFileStem(name + "b"), stem);
   }
 }
-
-class SqliteStoreTest : public testing::Test {
- protected:
-  fs::path dataDir() const { return tmp_.path() / "saves"; }
-  fs::path file(const std::string& store = "PomvaleNew11") const {
-    return sqliteStoreFile(dataDir(), store);
-  }
-
-  LocalStore& restart(const std::string& store = "PomvaleNew11") {
-    registry_.reset();
-    registry_ = std::make_unique<StoreRegistry>(sqliteBackendFactory(dataDir()));
-    return registry_->open(store);
-  }
-  void quit() { registry_.reset(); }
-
-  // Every file a damaged save left beside the live one (side files included).
-  std::vector<fs::path> setAside() const {
-    std::vector<fs::path> found;
-    for (const fs::path& path : filesUnder(dataDir())) {
-      if (path.filename().string().find(".damaged-") != std::string::npos) found.push_back(path);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  // Only the set-aside saves themselves.
-  std::vector<fs::path> setAsideSaves() const {
-    static const std::regex kSaveName(
-        R"(PomvaleNew11\.sqlite\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
-    std::vector<fs::path> found;
-    for (const fs::path& path : setAside()) {
-      if (std::regex_match(path.filename().string(), kSaveName)) found.push_back(path);
-    }
-    return found;
-  }
-
-  TempDir tmp_;
-  std::unique_ptr<StoreRegistry> registry_;
-};
 
 TEST_F(SqliteStoreTest, HostileNamesAndKeysStayData) {
   const std::vector<std::string> hostile = {
@@ -190,11 +128,65 @@ void PrintTo(const Damage& damage, std::ostream* out) {
   *out << damage.what;
 }
 
+void patchByte(const fs::path& file, std::size_t offset, char byte) {
+  std::string bytes = readFile(file);
+  ASSERT_LT(offset, bytes.size());
+  bytes[offset] = byte;
+  writeFile(file, bytes);
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < width; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Copies the first leaf page of the keys' index over the last one: both are well-formed
+// index pages, but half the keys are now missing from the index and the others twice in it.
+void overwriteIndexLeafWithItsNeighbour(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT rootpage FROM sqlite_master "
+                               "WHERE name = 'sqlite_autoindex_entries_1'",
+                               -1, &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const auto root = static_cast<std::size_t>(sqlite3_column_int(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+
+  std::string bytes = readFile(file);
+  const std::size_t pageSize = bigEndian(bytes, 16, 2);
+  const std::size_t rootAt = (root - 1) * pageSize;
+  ASSERT_EQ(bytes[rootAt], 0x02) << "the index is one page: not enough keys";
+  // An interior page: its first cell starts with the page number of its first child, and its
+  // header ends with that of its last one.
+  const std::size_t firstCell = rootAt + bigEndian(bytes, rootAt + 12, 2);
+  const std::size_t first = bigEndian(bytes, firstCell, 4);
+  const std::size_t second = bigEndian(bytes, rootAt + 8, 4);
+  ASSERT_LE(std::max(first, second) * pageSize, bytes.size()) << first << ", " << second;
+  ASSERT_EQ(bytes[(first - 1) * pageSize], 0x0A);
+  ASSERT_EQ(bytes[(second - 1) * pageSize], 0x0A);
+  bytes.replace((second - 1) * pageSize, pageSize, bytes, (first - 1) * pageSize, pageSize);
+  writeFile(file, bytes);
+
+  // The damage the quick check lets through.
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
 class DamagedSaveTest : public SqliteStoreTest, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSaveTest, IsSetAsideAndTheGameStartsAfresh) {
   LocalStore& first = restart();
-  for (int i = 0; i < 200; ++i) first.set("animal" + std::to_string(i), std::string(100, 'x'));
+  // Enough keys that their index spans several pages.
+  for (int i = 0; i < 400; ++i) first.set("animal" + std::to_string(i), std::string(100, 'x'));
   ASSERT_TRUE(first.flush());
   quit();
   GetParam().inflict(file());
@@ -240,7 +232,28 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WrongColumns",
                [](const fs::path& file) {
                  tamper(file, "DROP TABLE entries; CREATE TABLE entries (id INTEGER PRIMARY KEY)");
-               }}),
+               }},
+        Damage{"TruncatedMidPage",
+               [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1000); }},
+        // Every page still looks right on its own, so only the full check sees it.
+        Damage{"IndexPageOverwritten", overwriteIndexLeafWithItsNeighbour},
+        // A write version the library does not know: the file reads well but takes no write.
+        Damage{"HeaderForbidsWriting", [](const fs::path& file) { patchByte(file, 18, 3); }},
+        Damage{"Trigger",
+               [](const fs::path& file) {
+                 tamper(
+                     file,
+                     "CREATE TRIGGER wipe AFTER UPDATE ON entries BEGIN DELETE FROM entries; END");
+               }},
+        Damage{"View",
+               [](const fs::path& file) {
+                 tamper(file, "CREATE VIEW animals AS SELECT key FROM entries");
+               }},
+        Damage{"ExtraTable",
+               [](const fs::path& file) { tamper(file, "CREATE TABLE scores (who TEXT)"); }},
+        Damage{
+            "ExtraIndex",
+            [](const fs::path& file) { tamper(file, "CREATE INDEX byValue ON entries (value)"); }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.what); });
 
 TEST_F(SqliteStoreTest, SideFilesFollowTheDamagedSaveAndEarlierOnesAreKept) {

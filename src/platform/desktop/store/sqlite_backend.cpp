@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/store/store_names.h"
 
@@ -115,6 +117,15 @@ std::string jsonQuoted(std::string_view text) {
   return Value(std::string(text)).dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
+// The first few of a check's findings, on one line of the report.
+std::string oneLine(std::string_view findings) {
+  constexpr std::size_t kMostShown = 200;
+  std::string line;
+  for (const char c : findings.substr(0, kMostShown)) line += c == '\n' ? ';' : c;
+  if (findings.size() > kMostShown) line += "...";
+  return line;
+}
+
 std::string timestampNow() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -143,28 +154,42 @@ const char* syncPragma(SqliteSync sync) {
 // Far longer than starting a journal over takes (one small write and a disk sync).
 constexpr int kWaitForJournalRestartMs = 200;
 
-enum class Trouble { Damaged, Unavailable };
+// What keeps a save from being played on as usual. Only a file that cannot be read as the
+// game's save is damaged and set aside; everything else (a full disk, a read-only file or
+// folder, a file the player may not read, another copy of the game holding it) leaves the
+// file exactly as it is, since the save in it is good.
+enum class Trouble { Damaged, ReadOnly, Unavailable };
 
 struct OpenProblem {
   Trouble trouble;
   std::string reason;
 };
 
-// Only these codes say "not now" rather than "this file is broken": another copy of the
-// game holding the lock, a full disk, a read-only folder or no memory. Setting a save aside
-// for them would throw away a good save.
-OpenProblem sqlProblem(int rc, sqlite3* db) {
-  std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+// The codes that say the file's own bytes are wrong. An I/O error, a full disk, a missing
+// permission or a lock say nothing about the save and must never get it set aside.
+bool isDamage(int rc) {
   switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-      return {Trouble::Unavailable, std::move(reason)};
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    // What SQLite answers on a schema or header it cannot use ("unsupported file format",
+    // "malformed database schema"): the file is not a save this game can read.
+    case SQLITE_ERROR:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+      return true;
     default:
-      return {Trouble::Damaged, std::move(reason)};
+      return false;
   }
+}
+
+std::string sqlReason(int rc, sqlite3* db) {
+  // The connection's message only describes rc while nothing else ran on it since.
+  if (db && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
+  return sqlite3_errstr(rc);
+}
+
+OpenProblem sqlProblem(int rc, sqlite3* db) {
+  return {isDamage(rc) ? Trouble::Damaged : Trouble::Unavailable, sqlReason(rc, db)};
 }
 
 DbHandle openConnection(const fs::path& file, SqliteSync sync, std::string& why) {
@@ -388,10 +413,14 @@ class Checkpointer {
   bool copy(int* journalPages = nullptr, int* copiedPages = nullptr) {
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                              journalPages, copiedPages);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+      copyFailing_ = false;
+      return true;
+    }
     // Busy: another copy of the game is checkpointing the same save; this copy waits for the
-    // next request.
-    if (rc != SQLITE_BUSY) {
+    // next request. Anything else (a full disk, say) is told once, not at every copy: the
+    // journal keeps every page meanwhile.
+    if (rc != SQLITE_BUSY && !std::exchange(copyFailing_, true)) {
       std::cerr << label_ << " journal not copied into the save yet, will retry: "
                 << sqlite3_errmsg(db_.get()) << '\n';
     }
@@ -401,6 +430,7 @@ class Checkpointer {
   DbHandle db_;
   std::array<JournalHold, 2> holds_;
   int current_ = 0;
+  bool copyFailing_ = false;
   const int restartAtPages_;
   const std::string label_;
   const std::function<void()> answerEach_;
@@ -414,6 +444,57 @@ class Checkpointer {
   // Last, so it starts once everything it uses exists.
   std::thread thread_;
 };
+
+// The one other shape the game's table has had: saves made by earlier versions.
+constexpr const char* kCreateTableWithoutRowid =
+    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+
+// One row of sqlite_master.
+struct SchemaObject {
+  std::string type;
+  std::string name;
+  std::string table;
+  std::optional<std::string> sql;
+  friend bool operator==(const SchemaObject&, const SchemaObject&) = default;
+};
+
+// Everything a save of the game may hold besides its rows, in sqlite_master's name order.
+// Nothing else may be there: a trigger would run inside every flush, a view or another table
+// means the file is some other program's.
+const std::array<std::vector<SchemaObject>, 2>& gameSchemas() {
+  static const std::array<std::vector<SchemaObject>, 2> schemas = {{
+      {{"table", "entries", "entries", kCreateTable},
+       {"index", "sqlite_autoindex_entries_1", "entries", std::nullopt}},
+      {{"table", "entries", "entries", kCreateTableWithoutRowid}},
+  }};
+  return schemas;
+}
+
+// The texts the save file holds, as written: what a new file is given should the save turn
+// out damaged during play.
+using SavedTexts = std::map<std::string, std::string, std::less<>>;
+
+// One key of a flush, its value already the text it is saved as; none: the key is removed.
+struct PendingChange {
+  std::string_view key;
+  std::optional<std::string> text;
+};
+
+// A file name as an SQLite URI, for the options only a URI can give.
+std::string fileUri(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
 
 class SqliteBackend final : public StoreBackend {
  public:
@@ -429,94 +510,109 @@ class SqliteBackend final : public StoreBackend {
 
   StoreValues load() override {
     close();
+    saving_ = false;
+    failing_ = false;
+
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
+    if (ec) {
+      report("cannot have its folder (" + ec.message() +
+             "), playing on from memory without saving");
+      return {};
+    }
 
     StoreValues values;
     std::optional<OpenProblem> problem = open(values);
-    if (!problem) return values;
+    if (!problem) {
+      saving_ = true;
+      return values;
+    }
     close();
-
-    if (problem->trouble == Trouble::Unavailable || !present(file_)) {
-      report("cannot be opened (" + problem->reason + "), playing on without saving");
-      return {};
+    switch (problem->trouble) {
+      case Trouble::ReadOnly:
+        report("cannot be written (" + problem->reason +
+               "), loaded and playing on without saving; the file is left as it is");
+        return values;
+      case Trouble::Unavailable:
+        report("cannot be read (" + problem->reason +
+               "), playing on from memory without saving; the file is left as it is");
+        return {};
+      case Trouble::Damaged:
+        break;
     }
     std::string movedTo;
-    std::string why;
-    if (!setAside(movedTo, why)) {
-      report("is damaged (" + problem->reason + ") and cannot be set aside (" + why +
-             "), playing on without saving");
-      return {};
-    }
-    StoreValues fresh;
-    if (std::optional<OpenProblem> again = open(fresh)) {
-      close();
+    if (startAfresh(problem->reason, movedTo)) {
       report("was damaged (" + problem->reason + "), set aside as " + jsonQuoted(movedTo) +
-             ", but a new save cannot be started (" + again->reason +
-             "), playing on without saving");
-      return {};
+             ", starting afresh");
     }
-    report("was damaged (" + problem->reason + "), set aside as " + jsonQuoted(movedTo) +
-           ", starting afresh");
     return {};
   }
 
   bool write(const std::vector<StoreChange>& changes) override {
-    if (!db_) {
-      report("not saved: its file could not be opened at start");
-      return false;
-    }
+    // Why was told once, as the save loaded.
+    if (!saving_) return false;
     if (changes.empty()) return true;
 
-    WriteTransaction transaction(db_.get(), rollback_.get());
-    int rc = StmtRun(begin_.get()).step();
-    for (auto change = changes.begin(); rc == SQLITE_DONE && change != changes.end(); ++change) {
-      if (change->value) {
-        const std::string text = serializeStoreValue(*change->value);
-        {
-          StmtRun run(update_.get());
-          run.bind(1, change->key);
-          run.bind(2, text);
-          rc = run.step();
-        }
-        if (rc == SQLITE_DONE && sqlite3_changes(db_.get()) == 0) {
-          StmtRun run(insert_.get());
-          run.bind(1, change->key);
-          run.bind(2, text);
-          rc = run.step();
-        }
-      } else {
-        StmtRun run(erase_.get());
-        run.bind(1, change->key);
-        rc = run.step();
-      }
+    std::vector<PendingChange> pending;
+    pending.reserve(changes.size());
+    for (const StoreChange& change : changes) {
+      pending.push_back(
+          {change.key, change.value ? std::optional<std::string>(serializeStoreValue(*change.value))
+                                    : std::nullopt});
     }
-    if (rc == SQLITE_DONE) rc = StmtRun(commit_.get()).step();
-    if (rc == SQLITE_DONE) return true;
-    report(std::string("not saved, kept for the next flush: ") + sqlite3_errmsg(db_.get()));
+    std::string why;
+    const int rc = commit(pending, why);
+    if (rc == SQLITE_OK) {
+      remember(saved_, pending);
+      if (std::exchange(failing_, false)) report("saved again");
+      return true;
+    }
+    if (isDamage(rc)) return startAfreshDuringPlay(pending, why);
+    // A full disk or an I/O error: the file still holds the last flush, and the game keeps
+    // everything since in memory until a flush gets through.
+    if (!std::exchange(failing_, true)) {
+      report("not saved (" + why +
+             "), the file is left as it is; the game keeps its values and tries again at "
+             "every flush");
+    }
     return false;
   }
 
  private:
+  // Opens the save to play on with it; when it cannot be written, reads it without writing.
   std::optional<OpenProblem> open(StoreValues& values) {
     const bool hadJournal = present(file_.string() + "-wal");
     DbHandle db;
-    std::optional<OpenProblem> problem = openChecked(db, values);
+    std::optional<OpenProblem> problem = openWritable(db, values);
     if (problem && problem->trouble == Trouble::Damaged && hadJournal && db) {
       // A normal close would replay the journal into the broken file and delete it. Both
       // are kept exactly as found, for whoever tries to rescue the save.
       sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     }
+    if (!problem || problem->trouble == Trouble::Damaged) return problem;
+
+    db.reset();
+    close();
+    values.clear();
+    std::optional<OpenProblem> reading = openReadOnly(values, hadJournal);
+    if (!reading) return OpenProblem{Trouble::ReadOnly, problem->reason};
+    if (reading->trouble == Trouble::Damaged) return reading;
+    values.clear();
+    if (reading->reason != problem->reason) problem->reason += "; reading it: " + reading->reason;
     return problem;
   }
 
   // On success the connection moves into db_; otherwise it is left in `db` for the caller.
-  std::optional<OpenProblem> openChecked(DbHandle& db, StoreValues& values) {
+  std::optional<OpenProblem> openWritable(DbHandle& db, StoreValues& values) {
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return sqlProblem(rc, db.get());
+    // The system let the file be opened for reading only (its permissions, a read-only disk).
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      return OpenProblem{Trouble::Unavailable, "the file is read-only"};
+    }
     // The checkpoint thread holds the save for a moment when it starts the journal over; a
     // flush that meets it waits rather than fail.
     sqlite3_busy_timeout(db.get(), kWaitForJournalRestartMs);
@@ -527,21 +623,20 @@ class SqliteBackend final : public StoreBackend {
     if ((rc = queryFirst(db.get(), "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) {
       return sqlProblem(rc, db.get());
     }
+    // The file opened for writing, but its own header forbids writes: every flush would fail.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      return OpenProblem{Trouble::Damaged, "its header forbids writing"};
+    }
     if (mode != "wal") return OpenProblem{Trouble::Unavailable, "journal mode stays " + mode};
 
-    std::string check;
-    if ((rc = queryFirst(db.get(), "PRAGMA quick_check", &check)) != SQLITE_OK) {
-      return sqlProblem(rc, db.get());
+    if (std::optional<OpenProblem> problem = checkSave(db.get(), /*mayCreate=*/true)) {
+      return problem;
     }
-    if (check != "ok") return OpenProblem{Trouble::Damaged, "integrity check: " + check};
-
-    if (std::optional<OpenProblem> problem = checkSchema(db.get())) return problem;
-
     if ((rc = queryFirst(db.get(), syncPragma(options_.sync))) != SQLITE_OK) {
       return sqlProblem(rc, db.get());
     }
-
     if (std::optional<OpenProblem> problem = readAll(db.get(), values)) return problem;
+    if (std::optional<OpenProblem> problem = probeWrite(db.get())) return problem;
 
     // Prepared once for the store's life: keys and values only ever travel as parameters.
     const std::array<std::pair<StmtHandle*, const char*>, 6> statements = {{
@@ -566,6 +661,33 @@ class SqliteBackend final : public StoreBackend {
     startCheckpoints();
     startJournal();
     return std::nullopt;
+  }
+
+  // For a save that cannot be written: its values, to play on with, and the same checks.
+  std::optional<OpenProblem> openReadOnly(StoreValues& values, bool hadJournal) {
+    std::optional<OpenProblem> problem = readWithoutWriting(file_.string(), 0, values);
+    if (problem && problem->trouble == Trouble::Unavailable && !hadJournal && present(file_)) {
+      // A read-only folder, where SQLite cannot make the journal's index beside the save. With
+      // no journal to read, the file alone is the whole save.
+      values.clear();
+      if (!readWithoutWriting(fileUri(file_, "immutable=1"), SQLITE_OPEN_URI, values)) {
+        return std::nullopt;
+      }
+      values.clear();
+    }
+    return problem;
+  }
+
+  std::optional<OpenProblem> readWithoutWriting(const std::string& name, int flags,
+                                                StoreValues& values) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) return sqlProblem(rc, db.get());
+    if (std::optional<OpenProblem> problem = checkSave(db.get(), /*mayCreate=*/false)) {
+      return problem;
+    }
+    return readAll(db.get(), values);
   }
 
   // Whichever write starts a new journal first waits for a disk sync (its first page must
@@ -610,38 +732,55 @@ class SqliteBackend final : public StoreBackend {
     return SQLITE_OK;
   }
 
-  // The file must hold our one table, or nothing at all yet (a first start).
-  static std::optional<OpenProblem> checkSchema(sqlite3* db) {
+  // The whole file is checked, indexes against their table included: damage the quick check
+  // misses (an overwritten index page) would surface later as a flush that fails or writes
+  // nonsense.
+  static std::optional<OpenProblem> checkSave(sqlite3* db, bool mayCreate) {
+    std::string check;
+    if (const int rc = queryFirst(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) {
+      return sqlProblem(rc, db);
+    }
+    if (check != "ok") return OpenProblem{Trouble::Damaged, "integrity check: " + oneLine(check)};
+    return checkSchema(db, mayCreate);
+  }
+
+  // The file must hold exactly the game's table (or nothing at all yet: a first start).
+  static std::optional<OpenProblem> checkSchema(sqlite3* db, bool mayCreate) {
     int rc = SQLITE_OK;
-    StmtHandle info = prepare(db, "PRAGMA table_info(entries)", 0, rc);
+    StmtHandle select =
+        prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name", 0, rc);
     if (rc != SQLITE_OK) return sqlProblem(rc, db);
-    int columns = 0;
-    bool shaped = true;
+    std::vector<SchemaObject> objects;
     {
-      StmtRun run(info.get());
+      StmtRun run(select.get());
       while ((rc = run.step()) == SQLITE_ROW) {
-        ++columns;
-        const std::string_view name = run.text(1);
-        const std::string_view type = run.text(2);
-        const bool primary = run.text(5) != "0";
-        shaped = shaped && type == "TEXT" &&
-                 ((name == "key" && primary) || (name == "value" && !primary));
+        objects.push_back(
+            {std::string(run.text(0)), std::string(run.text(1)), std::string(run.text(2)),
+             run.isNull(3) ? std::nullopt : std::optional<std::string>(std::string(run.text(3)))});
       }
       if (rc != SQLITE_DONE) return sqlProblem(rc, db);
     }
-    if (columns == 2 && shaped) return std::nullopt;
-    if (columns > 0) return OpenProblem{Trouble::Damaged, "unexpected shape of the entries table"};
-
-    std::string objects;
-    if ((rc = queryFirst(db, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK) {
-      return sqlProblem(rc, db);
+    if (objects.empty()) {
+      if (mayCreate && (rc = queryFirst(db, kCreateTable)) != SQLITE_OK) return sqlProblem(rc, db);
+      return std::nullopt;
     }
-    if (objects != "0") return OpenProblem{Trouble::Damaged, "not a save of this game"};
-    if ((rc = queryFirst(db, kCreateTable)) != SQLITE_OK) return sqlProblem(rc, db);
-    return std::nullopt;
+    const auto& schemas = gameSchemas();
+    if (std::find(schemas.begin(), schemas.end(), objects) != schemas.end()) return std::nullopt;
+    // Names the first thing that is not the game's, for whoever looks at the file.
+    for (const SchemaObject& object : objects) {
+      const bool known = std::any_of(schemas.begin(), schemas.end(), [&](const auto& schema) {
+        return std::find(schema.begin(), schema.end(), object) != schema.end();
+      });
+      if (!known) {
+        return OpenProblem{Trouble::Damaged, "not a save of this game: it holds the " +
+                                                 object.type + " " + jsonQuoted(object.name)};
+      }
+    }
+    return OpenProblem{Trouble::Damaged, "not a save of this game: part of its table is missing"};
   }
 
-  static std::optional<OpenProblem> readAll(sqlite3* db, StoreValues& values) {
+  std::optional<OpenProblem> readAll(sqlite3* db, StoreValues& values) {
+    saved_.clear();
     int rc = SQLITE_OK;
     StmtHandle select = prepare(db, "SELECT key, value FROM entries", 0, rc);
     if (rc != SQLITE_OK) return sqlProblem(rc, db);
@@ -662,10 +801,124 @@ class SqliteBackend final : public StoreBackend {
         return OpenProblem{Trouble::Damaged,
                            "the value of " + jsonQuoted(key) + " is not valid JSON"};
       }
+      saved_.insert_or_assign(key, std::string(text));
       values.insert_or_assign(std::move(key), std::move(value));
     }
     if (rc != SQLITE_DONE) return sqlProblem(rc, db);
     return std::nullopt;
+  }
+
+  // A save that reads well may still refuse every write (its pages' free list broken, say):
+  // the game would then silently never save again. A write of every page of the table, rolled
+  // back, finds that out while the save loads, and leaves the file as it was.
+  static std::optional<OpenProblem> probeWrite(sqlite3* db) {
+    int rc = queryFirst(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+      rc = queryFirst(db, "DELETE FROM entries");
+      std::optional<OpenProblem> problem;
+      // The system opened the file for writing: a save that is read-only now is so by its
+      // own bytes.
+      if ((rc & 0xFF) == SQLITE_READONLY) {
+        problem = OpenProblem{Trouble::Damaged, "it refuses every write"};
+      } else if (rc != SQLITE_OK) {
+        problem = sqlProblem(rc, db);
+      }
+      queryFirst(db, "ROLLBACK");
+      return problem;
+    }
+    return sqlProblem(rc, db);
+  }
+
+  // One transaction with every change; SQLITE_OK, or the failing code and `why`. Nothing of
+  // a failed one reaches the file.
+  int commit(const std::vector<PendingChange>& pending, std::string& why) {
+    WriteTransaction transaction(db_.get(), rollback_.get());
+    int rc = StmtRun(begin_.get()).step();
+    for (auto change = pending.begin(); rc == SQLITE_DONE && change != pending.end(); ++change) {
+      if (change->text) {
+        {
+          StmtRun run(update_.get());
+          run.bind(1, change->key);
+          run.bind(2, *change->text);
+          rc = run.step();
+        }
+        if (rc == SQLITE_DONE && sqlite3_changes(db_.get()) == 0) {
+          StmtRun run(insert_.get());
+          run.bind(1, change->key);
+          run.bind(2, *change->text);
+          rc = run.step();
+        }
+      } else {
+        StmtRun run(erase_.get());
+        run.bind(1, change->key);
+        rc = run.step();
+      }
+    }
+    if (rc == SQLITE_DONE) rc = StmtRun(commit_.get()).step();
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    why = sqlite3_errmsg(db_.get());
+    return rc;
+  }
+
+  static void remember(SavedTexts& texts, std::vector<PendingChange>& pending) {
+    for (PendingChange& change : pending) {
+      auto it = texts.find(change.key);
+      if (!change.text) {
+        if (it != texts.end()) texts.erase(it);
+      } else if (it != texts.end()) {
+        it->second = std::move(*change.text);
+      } else {
+        texts.emplace(std::string(change.key), std::move(*change.text));
+      }
+    }
+  }
+
+  // The save broke under the game: it is set aside and everything the game holds, the values
+  // of this flush included, goes into a new file.
+  bool startAfreshDuringPlay(std::vector<PendingChange>& pending, const std::string& damage) {
+    SavedTexts whole = saved_;
+    remember(whole, pending);
+    close();
+    saving_ = false;
+    std::string movedTo;
+    if (!startAfresh(damage, movedTo)) return false;
+    std::vector<PendingChange> everything;
+    everything.reserve(whole.size());
+    for (const auto& [key, text] : whole) everything.push_back({key, text});
+    std::string why;
+    if (commit(everything, why) != SQLITE_OK) {
+      close();
+      saving_ = false;
+      report("was damaged (" + damage + "), set aside as " + jsonQuoted(movedTo) +
+             ", but the new save cannot be written (" + why + "), playing on without saving");
+      return false;
+    }
+    saved_ = std::move(whole);
+    report("was damaged (" + damage + "), set aside as " + jsonQuoted(movedTo) +
+           "; everything the game holds is saved in a new file");
+    return true;
+  }
+
+  // Sets the damaged save aside and opens a new, empty one in its place. Reports why when it
+  // cannot; the game then plays on without saving.
+  bool startAfresh(const std::string& damage, std::string& movedTo) {
+    std::string why;
+    if (!setAside(movedTo, why)) {
+      report("is damaged (" + damage + ") and cannot be set aside (" + why +
+             "), playing on without saving");
+      return false;
+    }
+    StoreValues fresh;
+    if (std::optional<OpenProblem> again = open(fresh); again || !fresh.empty()) {
+      close();
+      report("was damaged (" + damage + "), set aside as " + jsonQuoted(movedTo) +
+             ", but a new save cannot be started (" +
+             (again ? again->reason : std::string("another one appeared in its place")) +
+             "), playing on without saving");
+      return false;
+    }
+    saving_ = true;
+    return true;
   }
 
   // Moves the broken save and its side files out of the way under one dated name, never
@@ -723,6 +976,11 @@ class SqliteBackend final : public StoreBackend {
   int checkpointAfterPages_;
   int journalCeilingPages_;
   int framesAtLastRequest_ = 0;
+  // Whether flushes reach the file; when not, the load said why.
+  bool saving_ = false;
+  // Flushes fail for a reason that may pass (a full disk): told once, and once it passes.
+  bool failing_ = false;
+  SavedTexts saved_;
   // Declared before the statements so it closes after them.
   DbHandle db_;
   StmtHandle begin_;
