@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/data_paths.h"
 #include "app/demo_scene.h"
@@ -174,13 +177,26 @@ int runHeadless(const app::Options& options) {
   int status = 0;
   if (scenario) {
     // A timed frame's picture, drawn to its end.
-    auto drawFrame = [&](std::string& why) {
+    // The yardstick: one opaque quad over the whole picture.
+    engine::Stage quad(runtime.clock(), width, height);
+    quad.addChild(std::make_shared<engine::Bitmap>(
+        std::make_shared<engine::PixelBuffer>(width, height, false, 0x7fc8f8)));
+    auto drawFrame = [&](bool yardstick, std::string& why) {
       if (!offscreen) {
         why = noRenderer;
         return false;
       }
-      drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
-      offscreen->render(runtime.stage());
+      if (yardstick) {
+        // Drawn whole every time, though it never changes: it is what a
+        // frame's drawing costs on this machine.
+        offscreen->renderer().setSkipUnchangedFrames(false);
+        offscreen->renderer().setStageClip(std::nullopt);
+        offscreen->render(quad);
+        offscreen->renderer().setSkipUnchangedFrames(true);
+      } else {
+        drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
+        offscreen->render(runtime.stage());
+      }
       offscreen->finish();
       return true;
     };
@@ -254,6 +270,13 @@ int runDesktop(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Pictures are big (megabytes a piece of art) and short-lived on their way
+  // to the GPU. Left to itself the allocator soon keeps blocks that size in
+  // its heap, where freed ones stay resident; taken straight from the system
+  // they go back to it when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   std::string error;
   const auto options = app::parseOptions(argc, argv, error);
   if (!options) {

@@ -33,7 +33,7 @@ constexpr KindName kKinds[] = {
     {"key", Kind::Key},       {"screenshot", Kind::Screenshot},
     {"dump", Kind::Dump},     {"tree", Kind::Tree},
     {"kill", Kind::Kill},     {"frames", Kind::Frames},
-    {"monkey", Kind::Monkey},
+    {"monkey", Kind::Monkey}, {"yardstick", Kind::Yardstick},
 };
 
 std::string describe(std::size_t index, const json& step) {
@@ -95,6 +95,7 @@ std::string readStep(const json& value, Step& step) {
       step.text = value.get<std::string>();
       return "";
     case Kind::Frames:
+    case Kind::Yardstick:
       if (!value.is_number_integer() || value.get<int>() < 1 || value.get<int>() > 100000)
         return "wants a number of frames from 1 to 100000";
       step.frames = value.get<int>();
@@ -313,7 +314,9 @@ bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::s
           << '\n'
           << std::flush;
       break;
-    case Kind::Frames: {
+    case Kind::Frames:
+    case Kind::Yardstick: {
+      const bool yardstick = step.kind == Kind::Yardstick;
       std::vector<double> frameMs;
       frameMs.reserve(static_cast<std::size_t>(step.frames));
       engine::FrameStats stats;
@@ -326,23 +329,30 @@ bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::s
                                                          stepStart)
             .count();
       };
+      double drawCalls = 0, overdraw = 0;
       std::string why;
       for (int f = 0; f < step.frames; ++f) {
         const double startMs = msSinceStepStart();
-        target.runtime.step(kDisplayFrameUs);
-        if (!target.drawFrame || !target.drawFrame(why)) {
+        // The yardstick's quad stands still: the game waits meanwhile.
+        if (!yardstick) target.runtime.step(kDisplayFrameUs);
+        if (!target.drawFrame || !target.drawFrame(yardstick, why)) {
           error = why.empty() ? "timed frames need the renderer" : why;
           return false;
         }
         frameMs.push_back(msSinceStepStart() - startMs);
-        if (target.statsOut)
-          printStats(
-              stats.add({startMs, frameMs.back(),
-                         target.renderStats ? target.renderStats() : engine::RenderStats{}}));
+        const engine::RenderStats rendered =
+            target.renderStats ? target.renderStats() : engine::RenderStats{};
+        drawCalls += rendered.drawCalls;
+        overdraw += rendered.overdraw();
+        if (target.statsOut) printStats(stats.add({startMs, frameMs.back(), rendered}));
       }
       printStats(stats.finish());
-      json line = {{"frames", step.frames}, {"time_ms", clock.nowMs()}};
+      json line = {{yardstick ? "yardstick" : "frames", step.frames}, {"time_ms", clock.nowMs()}};
       line.update(frameTimeSummary(std::move(frameMs)));
+      // Means over the frames, to a tenth: what a frame asks of the GPU.
+      const auto tenths = [&](double sum) { return std::round(sum / step.frames * 10) / 10; };
+      line["draw_calls"] = tenths(drawCalls);
+      line["overdraw"] = tenths(overdraw);
       out << line.dump() << '\n' << std::flush;
       break;
     }

@@ -38,12 +38,13 @@ struct Step {
     Dump,
     Tree,
     Frames,
+    Yardstick,
     Kill,
     Monkey
   };
   Kind kind;
   double waitMs = 0;
-  int frames = 0;                   // display frames drawn and timed
+  int frames = 0;                   // display frames drawn and timed (or yardstick frames)
   std::optional<engine::Point> at;  // pointer steps at design coordinates
   std::string text;       // node path of a pointer or tree step, typed text, key, file or label
   nlohmann::json source;  // the step as written, for messages
@@ -65,9 +66,11 @@ struct ScenarioTarget {
   Runtime& runtime;
   // Saves a screenshot; false with a message when it cannot.
   std::function<bool(const std::string& path, std::string& error)> screenshot;
-  // Draws the stage to the end of the picture, for timed frames; false with
-  // a message when there is no renderer.
-  std::function<bool(std::string& error)> drawFrame;
+  // Draws a timed frame to the end of the picture: the stage or, for the
+  // yardstick, one opaque quad over the whole canvas, the cheapest frame
+  // there is, which benchmarks measure screens against. False with a message
+  // when there is no renderer.
+  std::function<bool(bool yardstick, std::string& error)> drawFrame;
   // The dotted path of the design canvas: pointer coordinates are in its units
   // whatever the window's size. Empty, or while it is missing: the stage's.
   std::string canvas;

@@ -65,13 +65,18 @@ refused_run 'nests deeper' --script "$work/deep.json"
 refused_run 'seed wants' --seed -1
 refused_run 'seed wants' --seed 18446744073709551616
 
-# Timed frames advance the clock by display frames and say how long they took.
-echo '{"steps": [{"wait": 100}, {"frames": 30}]}' >"$work/frames.json"
+# Timed frames advance the clock by display frames and say how long they took
+# and what they cost; the yardstick's one quad leaves the clock where it is.
+echo '{"steps": [{"wait": 100}, {"yardstick": 20}, {"frames": 30}]}' >"$work/frames.json"
 "$pomvale" --demo --headless --data-dir "$work/data" --script "$work/frames.json" >"$work/out4"
-python3 - "$work/out4" <<'PY' || fail "frames line: $(cat "$work/out4")"
+python3 - "$work/out4" <<'PY' || fail "frames lines: $(cat "$work/out4")"
 import json, sys
-line = json.loads(open(sys.argv[1]).read())
+quad, line = [json.loads(l) for l in open(sys.argv[1])]
+assert quad["yardstick"] == 20 and abs(quad["time_ms"] - 100) < 1, quad
+assert quad["draw_calls"] == 1 and quad["overdraw"] == 1, quad
 assert line["frames"] == 30 and abs(line["time_ms"] - 600) < 1, line
-assert 0 < line["p50_ms"] <= line["p99_ms"] <= line["max_ms"], line
+for l in (quad, line):
+    assert 0 < l["p50_ms"] <= l["p99_ms"] <= l["max_ms"], l
+assert line["draw_calls"] > 1 and line["overdraw"] >= 1, line
 PY
 echo "headless runner: all checks passed"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display/pixel_buffer.h"
+#include "engine/display/raster_node.h"
 #include "engine/display/shape.h"
 #include "engine/display/text_field.h"
 #include "engine/render/font.h"
@@ -546,6 +547,73 @@ TEST_F(RenderTest, RedrawnShapesAndChangedBuffersShowTheirNewContent) {
 }
 
 // --- masks ---
+
+// Pixels made as the art's are, that can be made again: one colour (clear
+// above row `clearAbove`), two pixels a unit, counting how often they were made.
+class RemadeRaster : public RasterNode {
+ public:
+  explicit RemadeRaster(std::uint32_t argb, int size = 40, int clearAbove = 0)
+      : argb_(argb), size_(size), clearAbove_(clearAbove), pixels_(draw()) {
+    pixels_->setRemake([this](PixelBuffer& buffer) {
+      buffer.refill(draw()->pixels());
+      return true;
+    });
+  }
+  Raster rasterAt(double) const override { return {pixels_, ownBounds()}; }
+  Rect ownBounds() const override { return {0, 0, size_ / 2.0, size_ / 2.0}; }
+  const PixelBuffer& pixels() const { return *pixels_; }
+  int made = 0;
+
+ private:
+  std::shared_ptr<PixelBuffer> draw() {
+    ++made;
+    auto pixels = std::make_shared<PixelBuffer>(size_, size_, true, argb_);
+    if (clearAbove_ > 0)
+      pixels->fillRect({0, 0, static_cast<double>(size_), static_cast<double>(clearAbove_)}, 0);
+    return pixels;
+  }
+  std::uint32_t argb_;
+  int size_, clearAbove_;
+  std::shared_ptr<PixelBuffer> pixels_;
+};
+
+TEST_F(RenderTest, RastersLeaveMemoryOnceDrawnAndAreRemadeOnlyForANewContext) {
+  auto art = std::make_shared<RemadeRaster>(0xFF2080C0);
+  art->x = 10;
+  art->y = 10;
+  stage.addChild(art);
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(near(at(frame(), 20, 20), 0xFF2080C0));
+    EXPECT_TRUE(art->pixels().released());  // the texture holds them
+    EXPECT_EQ(art->made, 1);
+  }
+  // A lost context: the renderer that comes back has no texture of it.
+  renderer_.reset();
+  renderer_ = std::make_unique<platform::OffscreenRenderer>(200, 200);
+  EXPECT_TRUE(near(at(frame(), 20, 20), 0xFF2080C0));
+  EXPECT_TRUE(near(at(frame(), 5, 5), 0xFFFFFFFF));
+  EXPECT_EQ(art->made, 2);
+  EXPECT_TRUE(art->pixels().released());
+}
+
+TEST_F(RenderTest, ReleasedArtStillHidesWhatLiesUnderItWithoutBeingMadeAgain) {
+  // A sky, and over it a ground opaque below its top fifth: the sky's part
+  // under the ground is not drawn, frame after frame, and the ground's pixels
+  // are never drawn again to find that out.
+  stage.addChild(rect(0, 0, 100, 100, 0x8FD3F4));
+  auto ground = std::make_shared<RemadeRaster>(0xFF3A7D44, 200, 40);
+  stage.addChild(ground);
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const PixelBuffer shown = frame();
+    EXPECT_TRUE(near(at(shown, 50, 10), 0xFF8FD3F4));
+    EXPECT_TRUE(near(at(shown, 50, 60), 0xFF3A7D44));
+    EXPECT_LT(renderer_->stats().overdraw(), 1.1);
+  }
+  EXPECT_EQ(ground->made, 1);
+  EXPECT_TRUE(ground->pixels().released());
+}
 
 TEST_F(RenderTest, NestedMasksShowOnlyWhereBothCover) {
   auto outerMask = rect(0, 0, 60, 100, 0);

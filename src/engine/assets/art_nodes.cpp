@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -59,7 +60,6 @@ void ArtCache::setRasterizer(std::shared_ptr<ArtRasterizer> rasterizer) {
   rasterizer_ = std::move(rasterizer);
   // Pixels from another rasteriser may differ; start afresh.
   entries_.clear();
-  bytes_ = 0;
 }
 
 ArtRequest ArtCache::request(const ArtPiece& piece, const Rect& area, int width, int height) {
@@ -94,6 +94,7 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
   const Key key{piece->serial, step};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUse = ++clock_;
+    it->second.lastFrame = frame_;
     if (found) *found = true;
     return &it->second;
   }
@@ -105,17 +106,19 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
     return nullptr;
   }
   Entry& e = entries_[key];
+  e.piece = piece;
   e.lastUse = ++clock_;
-  e.raster.area = pa.area;
+  e.lastFrame = frame_;
+  e.area = pa.area;
   ArtRequest req = request(*piece, pa.area, pa.width, pa.height);
   if (now && rasterizer_->canRasterizeNow()) {
-    store(key, rasterizer_->rasterize(req));
+    keep(key, e, rasterizer_->rasterize(req));
   } else {
     e.pending = true;
     std::weak_ptr<ArtCache> self = weak_from_this();
     rasterizer_->submit(std::move(req), [self, key](std::shared_ptr<PixelBuffer> pixels) {
       if (auto cache = self.lock()) {
-        cache->store(key, std::move(pixels));
+        cache->arrive(key, std::move(pixels));
         cache->countArrival();
       }
     });
@@ -124,35 +127,100 @@ ArtCache::Entry* ArtCache::start(const std::shared_ptr<const ArtPiece>& piece, d
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-void ArtCache::store(const Key& key, std::shared_ptr<PixelBuffer> pixels) {
+void ArtCache::arrive(const Key& key, std::shared_ptr<PixelBuffer> pixels) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;  // dropped meanwhile
   Entry& e = it->second;
+  if (!e.pixels) return keep(key, e, std::move(pixels));
   e.pending = false;
-  if (e.raster.pixels) return;  // made twice: keep the first
+  if (pixels && pixels->width() == e.pixels->width() && pixels->height() == e.pixels->height())
+    e.pixels->refill(std::move(pixels->mutablePixels()));
+}
+
+void ArtCache::keep(const Key& key, Entry& e, std::shared_ptr<PixelBuffer> pixels) {
+  e.pending = false;
   ++stats_.rasterized;
   if (!pixels) {
     // Nothing to show, and nothing to gain by asking again.
-    e.raster.area = {};
+    e.area = {};
     return;
   }
-  bytes_ +=
-      static_cast<std::size_t>(pixels->width()) * static_cast<std::size_t>(pixels->height()) * 4;
-  e.raster.pixels = std::move(pixels);
-  evict();
+  std::weak_ptr<ArtCache> self = weak_from_this();
+  pixels->setRemake([self, key](PixelBuffer& buffer) {
+    const auto cache = self.lock();
+    return cache && cache->remake(key, buffer);
+  });
+  e.pixels = std::move(pixels);
+  evict(key);
 }
 
-// Oldest first, so what was just made (the newest) always stays.
-void ArtCache::evict() {
-  while (bytes_ > budget_ && entries_.size() > 1) {
+// A piece whose size tweens leaves a trail of scales behind it, each a
+// texture as big as the piece on screen: when it is drawn at a new one, those
+// not drawn this frame go, and the renderer's textures of them with them.
+void ArtCache::dropUnshownScales(std::uint64_t serial, const Entry& made) {
+  for (auto it = entries_.lower_bound(Key{serial, std::numeric_limits<int>::min()});
+       it != entries_.end() && it->first.serial == serial;) {
+    const Entry& e = it->second;
+    const bool unshown = &e != &made && e.pixels && e.pixels->released() && e.lastFrame < frame_;
+    it = unshown ? entries_.erase(it) : std::next(it);
+  }
+}
+
+bool ArtCache::remake(const Key& key, PixelBuffer& buffer) {
+  auto it = entries_.find(key);
+  // A raster the cache let go of is not drawn again for a last frame.
+  if (it == entries_.end() || it->second.pixels.get() != &buffer || !rasterizer_) return false;
+  Entry& e = it->second;
+  if (e.pending) return false;
+  ++stats_.remade;
+  ArtRequest req = request(*e.piece, e.area, buffer.width(), buffer.height());
+  if (rasterizer_->canRasterizeNow()) {
+    auto again = rasterizer_->rasterize(req);
+    if (!again || again->width() != buffer.width() || again->height() != buffer.height())
+      return false;
+    buffer.refill(std::move(again->mutablePixels()));
+    return true;
+  }
+  // The node showing it waits for it as for any raster asked for (raster()
+  // gives nothing while it is pending), and shows it once it is back.
+  e.pending = true;
+  std::weak_ptr<ArtCache> self = weak_from_this();
+  rasterizer_->submit(std::move(req), [self, key](std::shared_ptr<PixelBuffer> pixels) {
+    if (auto cache = self.lock()) {
+      cache->arrive(key, std::move(pixels));
+      cache->countArrival();
+    }
+  });
+  return false;
+}
+
+namespace {
+
+std::size_t bytesOf(const PixelBuffer& pixels) {
+  return static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()) * 4;
+}
+
+}  // namespace
+
+std::size_t ArtCache::residentBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, e] : entries_)
+    if (e.pixels && !e.pixels->released()) bytes += bytesOf(*e.pixels);
+  return bytes;
+}
+
+// Oldest first, and never what was just made. Released rasters cost no
+// memory here: the renderer's texture is what shows them.
+void ArtCache::evict(const Key& justMade) {
+  std::size_t bytes = residentBytes();
+  while (bytes > budget_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->second.raster.pixels &&
+      if (it->second.pixels && !it->second.pixels->released() && it->first != justMade &&
           (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
         oldest = it;
     if (oldest == entries_.end()) return;
-    const auto& px = *oldest->second.raster.pixels;
-    bytes_ -= static_cast<std::size_t>(px.width()) * static_cast<std::size_t>(px.height()) * 4;
+    bytes -= bytesOf(*oldest->second.pixels);
     entries_.erase(oldest);
   }
 }
@@ -161,12 +229,36 @@ Raster ArtCache::raster(const std::shared_ptr<const ArtPiece>& piece, double sca
   bool found = false;
   Entry* e = start(piece, scale, true, &found);
   if (!e) return {};
+  if (!found) dropUnshownScales(piece->serial, *e);
   // Asked for and not there yet: a later poll() brings it.
   if (e->pending) return {};
   if (found) {
     ++stats_.reused;
   }
-  return e->raster.pixels ? e->raster : Raster{};
+  return e->pixels ? Raster{e->pixels, e->area} : Raster{};
+}
+
+bool ArtCache::inkAt(const std::shared_ptr<const ArtPiece>& piece, Point local) {
+  Entry* e = start(piece, 1, true);
+  if (!e || e->pending || !e->pixels) return false;
+  PixelBuffer& pixels = *e->pixels;
+  InkMask& ink = e->ink;
+  if (ink.inked.empty()) {
+    // Pixels a texture already holds are drawn again for this, then let go.
+    const bool wasReleased = pixels.released();
+    if (!pixels.restorePixels()) return false;
+    ink.width = pixels.width();
+    ink.height = pixels.height();
+    ink.inked.reserve(pixels.pixels().size());
+    for (const std::uint32_t p : pixels.pixels()) ink.inked.push_back((p >> 24) != 0);
+    if (wasReleased) pixels.releasePixels();
+  }
+  const double sx = ink.width / e->area.width, sy = ink.height / e->area.height;
+  const int px = static_cast<int>(std::floor((local.x - e->area.x) * sx));
+  const int py = static_cast<int>(std::floor((local.y - e->area.y) * sy));
+  if (px < 0 || py < 0 || px >= ink.width || py >= ink.height) return false;
+  return ink.inked[static_cast<std::size_t>(py) * static_cast<std::size_t>(ink.width) +
+                   static_cast<std::size_t>(px)];
 }
 
 bool ArtCache::ready(const ArtPiece& piece, double scale) const {
@@ -195,10 +287,28 @@ std::shared_ptr<PixelBuffer> ArtCache::render(const ArtPiece& piece, const Rect&
   return rasterizer_->rasterize(request(piece, area, width, height));
 }
 
+void ArtCache::letRemake(PixelBuffer& pixels, std::shared_ptr<const ArtPiece> piece) {
+  std::weak_ptr<ArtCache> self = weak_from_this();
+  pixels.setRemake([self, piece = std::move(piece)](PixelBuffer& buffer) {
+    const auto cache = self.lock();
+    if (!cache) return false;
+    const auto again = cache->render(*piece, piece->bounds, buffer.width(), buffer.height());
+    if (!again || again->width() != buffer.width() || again->height() != buffer.height())
+      return false;
+    ++cache->stats_.remade;
+    buffer.refill(std::move(again->mutablePixels()));
+    return true;
+  });
+}
+
 ArtCache::Stats ArtCache::stats() const {
   Stats s = stats_;
   s.entries = entries_.size();
-  s.bytes = bytes_;
+  s.bytes = residentBytes();
+  s.released =
+      static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) {
+        return kv.second.pixels && kv.second.pixels->released();
+      }));
   return s;
 }
 
@@ -238,12 +348,7 @@ bool ArtNode::hitsOwnContent(Point local) const {
   if (!piece_->bounds.contains(local)) return false;
   const auto* rasterizer = cache_->rasterizer();
   if (!rasterizer || !rasterizer->canRasterizeNow()) return true;
-  const Raster r = cache_->raster(piece_, 1);
-  if (!r.pixels) return false;
-  const double sx = r.pixels->width() / r.area.width, sy = r.pixels->height() / r.area.height;
-  const int px = static_cast<int>(std::floor((local.x - r.area.x) * sx));
-  const int py = static_cast<int>(std::floor((local.y - r.area.y) * sy));
-  return (r.pixels->getPixel32(px, py) >> 24) != 0;
+  return cache_->inkAt(piece_, local);
 }
 
 void ArtNode::advanceFrame() {

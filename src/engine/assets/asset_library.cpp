@@ -149,14 +149,15 @@ std::shared_ptr<PixelBuffer> AssetLibrary::Impl::createBitmap(std::string_view s
     for (auto n : content) svg::serialize(n, piece.body, options);
     if (!props.empty()) piece.body += "</g>";
     piece.bounds = {0, 0, static_cast<double>(w), static_cast<double>(h)};
-    auto pixels = cache->render(piece, piece.bounds, w, h);
+    auto shared = std::make_shared<const ArtPiece>(std::move(piece));
+    auto pixels = cache->render(*shared, shared->bounds, w, h);
     if (!pixels && cache->rasterizer() && !cache->rasterizer()->canRasterizeNow()) {
       // A rasteriser that only draws later (the browser's): the buffer handed
       // out now fills in when the drawing arrives, and its bitmaps show it.
       auto later = std::make_shared<PixelBuffer>(w, h, true, 0);
       std::weak_ptr<PixelBuffer> target = later;
       std::weak_ptr<ArtCache> arrivals = cache;
-      cache->rasterizer()->submit(ArtCache::request(piece, piece.bounds, w, h),
+      cache->rasterizer()->submit(ArtCache::request(*shared, shared->bounds, w, h),
                                   [target, arrivals](std::shared_ptr<PixelBuffer> drawn) {
                                     auto buffer = target.lock();
                                     if (buffer && drawn && drawn->width() == buffer->width() &&
@@ -170,9 +171,14 @@ std::shared_ptr<PixelBuffer> AssetLibrary::Impl::createBitmap(std::string_view s
       report("no rasteriser can draw the bitmap \"" + s->name + "\" yet; it stays transparent");
       return std::make_shared<PixelBuffer>(w, h, true, 0);
     }
+    cache->letRemake(*pixels, std::move(shared));
     s->bitmap = std::move(pixels);
   }
-  return std::make_shared<PixelBuffer>(*s->bitmap);
+  auto copy = std::make_shared<PixelBuffer>(*s->bitmap);
+  // Copies of a released master are released too: each is drawn again when
+  // first shown or read, and is let go again once on a texture.
+  s->bitmap->releasePixels();
+  return copy;
 }
 
 AssetLibrary::Impl::Resolved AssetLibrary::Impl::resolve(std::string_view symbol,
@@ -368,6 +374,7 @@ void AssetLibrary::prepare(const std::vector<std::string>& symbols, double scale
 }
 
 void AssetLibrary::poll() const {
+  impl_->cache->nextFrame();
   impl_->cache->poll();
   // Art nodes waiting for their pixels poll the cache on their own frames
   // too, so what came in since the last announcement counts, wherever from.

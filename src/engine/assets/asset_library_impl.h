@@ -47,7 +47,8 @@ struct AssetLibrary::Impl : std::enable_shared_from_this<Impl> {
     bool built = false;
     std::shared_ptr<const Timeline> timeline;
     std::shared_ptr<const SymbolStructure> structure;
-    std::shared_ptr<const PixelBuffer> bitmap;
+    // Made once and copied; its pixels leave memory with the first copy's.
+    std::shared_ptr<PixelBuffer> bitmap;
   };
 
   std::string directory;

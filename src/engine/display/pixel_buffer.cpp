@@ -27,11 +27,12 @@ PixelBuffer::PixelBuffer(int width, int height, bool transparent, std::uint32_t 
               transparent ? fill : (fill | 0xFF000000u)) {}
 
 std::uint32_t PixelBuffer::getPixel32(int x, int y) const {
-  return inside(x, y) && !disposed_ ? pixels_[static_cast<std::size_t>(y) * width_ + x] : 0;
+  return inside(x, y) && resident() ? pixels_[static_cast<std::size_t>(y) * width_ + x] : 0;
 }
 
 void PixelBuffer::setPixel32(int x, int y, std::uint32_t argb) {
   if (!inside(x, y) || disposed_) return;
+  restoreForWriting();
   pixels_[static_cast<std::size_t>(y) * width_ + x] = transparent_ ? argb : (argb | 0xFF000000u);
   ++version_;
 }
@@ -40,6 +41,7 @@ void PixelBuffer::fillRect(const Rect& area, std::uint32_t argb) {
   if (disposed_) return;
   const Rect r = area.intersection(rect());
   if (r.empty()) return;
+  restoreForWriting();
   const std::uint32_t value = transparent_ ? argb : (argb | 0xFF000000u);
   const int x0 = static_cast<int>(std::floor(r.x)), x1 = static_cast<int>(std::ceil(r.right()));
   const int y0 = static_cast<int>(std::floor(r.y)), y1 = static_cast<int>(std::ceil(r.bottom()));
@@ -49,7 +51,8 @@ void PixelBuffer::fillRect(const Rect& area, std::uint32_t argb) {
 }
 
 void PixelBuffer::copyPixels(const PixelBuffer& source, const Rect& sourceRect, Point dest) {
-  if (disposed_ || source.disposed_) return;
+  if (disposed_ || !source.resident()) return;
+  restoreForWriting();
   const int sx = static_cast<int>(std::floor(sourceRect.x)),
             sy = static_cast<int>(std::floor(sourceRect.y));
   const int w = static_cast<int>(std::floor(sourceRect.width)),
@@ -73,12 +76,47 @@ void PixelBuffer::draw(const Node& node, const Matrix& matrix) {
     std::fputs("engine: PixelBuffer::draw needs a renderer; nothing drawn\n", stderr);
     return;
   }
+  restoreForWriting();
   nodeDrawer()(*this, node, matrix);
   ++version_;
 }
 
+void PixelBuffer::releasePixels() {
+  if (!remake_ || released_ || disposed_) return;
+  released_ = true;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+}
+
+bool PixelBuffer::restorePixels() const {
+  if (!released_) return true;
+  // Only buffers made on the heap by their owner are released, never const
+  // ones: the remade pixels are the same, so this stays a const question.
+  return remake_(const_cast<PixelBuffer&>(*this)) && !released_;
+}
+
+void PixelBuffer::refill(std::vector<std::uint32_t> pixels) {
+  if (!released_ ||
+      pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+    return;
+  pixels_ = std::move(pixels);
+  released_ = false;
+}
+
+void PixelBuffer::restoreForWriting() {
+  if (!restorePixels()) {
+    // What was still to come would overwrite the writing: it is given up.
+    released_ = false;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                   transparent_ ? 0 : 0xFF000000u);
+  }
+  // Written to, the pixels are no longer what a remake would make: they stay.
+  remake_ = nullptr;
+}
+
 void PixelBuffer::dispose() {
   disposed_ = true;
+  released_ = false;
   pixels_.clear();
   pixels_.shrink_to_fit();
   width_ = height_ = 0;

@@ -32,8 +32,30 @@ class PixelBuffer {
   void dispose();
   bool disposed() const { return disposed_; }
 
-  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  // Pixels that can be made again (the art's rasters and bitmaps, tens of
+  // megabytes of them) need not stay in memory once a texture holds them.
+  // `remake` brings released pixels back: at once through refill(),
+  // returning true, or later when it cannot draw on the spot (a browser
+  // draws art asynchronously). A buffer written to keeps its pixels.
+  using Remake = std::function<bool(PixelBuffer&)>;
+  void setRemake(Remake remake) { remake_ = std::move(remake); }
+  // Lets the pixels go, keeping size and version, if they can be remade.
+  void releasePixels();
+  bool released() const { return released_; }
+  // Whether releasePixels() would let the pixels go.
+  bool releasable() const { return remake_ && !released_ && !disposed_; }
+  // Brings released pixels back; false while they are still to come.
+  bool restorePixels() const;
+  // The pixels a release let go, as they were: the version stays.
+  void refill(std::vector<std::uint32_t> pixels);
+
+  // Released pixels are remade on the way; empty while they are still to come.
+  const std::vector<std::uint32_t>& pixels() const {
+    restorePixels();
+    return pixels_;
+  }
   std::vector<std::uint32_t>& mutablePixels() {
+    restoreForWriting();
     ++version_;
     return pixels_;
   }
@@ -49,6 +71,10 @@ class PixelBuffer {
 
  private:
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // Whether the pixels are in memory, remade if need be.
+  bool resident() const { return !disposed_ && restorePixels(); }
+  // Writing needs the pixels: those still to come are given up for a blank.
+  void restoreForWriting();
 
   int width_, height_;
   bool transparent_;
@@ -67,7 +93,10 @@ class PixelBuffer {
     static std::uint64_t next();
   };
   Serial serial_;
-  std::vector<std::uint32_t> pixels_;
+  // Remaking released pixels changes nothing anyone sees.
+  mutable bool released_ = false;
+  mutable std::vector<std::uint32_t> pixels_;
+  Remake remake_;
   std::uint64_t version_ = 0;
 };
 

@@ -11,14 +11,16 @@
 
 namespace engine::render {
 
-ScratchTargets::Target& ScratchTargets::acquire(int w, int h, std::uint64_t frame) {
+ScratchTargets::Target& ScratchTargets::acquire(int w, int h, std::uint64_t frame, bool stencil) {
   const int tw = (w + 127) / 128 * 128, th = (h + 127) / 128 * 128;
   Target* found = nullptr;
   for (auto& s : targets_)
-    if (!s->busy && s->target.width == tw && s->target.height == th) found = s.get();
+    if (!s->busy && s->target.width == tw && s->target.height == th &&
+        (!stencil || s->target.depthStencil))
+      found = s.get();
   if (!found) {
     auto s = std::make_unique<Target>();
-    s->target = RenderTarget::create(tw, th, true);
+    s->target = RenderTarget::create(tw, th, stencil);
     targets_.push_back(std::move(s));
     found = targets_.back().get();
   }
@@ -226,7 +228,8 @@ void FilterPasses::filter(Atlas& atlas, Target& source, const FilterList& filter
                           FilterEntry& entry, RenderStats& stats) {
   // Pictures move between three scratch targets, s[0] always holding the
   // current picture.
-  Target* s[3] = {&source, &scratch_.acquire(w, h, frame), &scratch_.acquire(w, h, frame)};
+  Target* s[3] = {&source, &scratch_.acquire(w, h, frame, false),
+                  &scratch_.acquire(w, h, frame, false)};
   auto makeCurrent = [&](Target* result) {
     if (result == s[1])
       std::swap(s[0], s[1]);

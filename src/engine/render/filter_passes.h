@@ -29,8 +29,9 @@ class ScratchTargets {
   };
   // A free target of at least w x h. Sizes come in steps of 128 and a chain
   // of passes shares one size, so the passes can sample each other's
-  // pictures with the same coordinates.
-  Target& acquire(int w, int h, std::uint64_t frame);
+  // pictures with the same coordinates. Only targets drawn with masks need a
+  // stencil: blur passes go without, which spares a canvas-sized buffer each.
+  Target& acquire(int w, int h, std::uint64_t frame, bool stencil = true);
   // Frees the targets not used since before `stale`.
   void purge(std::uint64_t stale);
 

@@ -38,7 +38,9 @@ IRect largestOpaqueRect(const PixelBuffer& buffer) {
 }
 
 IRect OpaqueInteriors::of(const PixelBuffer& buffer, std::uint64_t frame) {
-  if (static_cast<long long>(buffer.width()) * buffer.height() < kLeastTexels) return {};
+  // Released pixels would have to be drawn again to be searched.
+  if (static_cast<long long>(buffer.width()) * buffer.height() < kLeastTexels || buffer.released())
+    return {};
   Entry& e = entries_[buffer.serial()];
   e.lastUsed = frame;
   if (e.seenSince == 0 || e.version != buffer.version()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/render/opaque_interior.h"
 #include "engine/render/rasterizer.h"
 
 namespace engine::render {
@@ -105,6 +106,9 @@ PictureCache::BitmapEntry* PictureCache::bitmapTexture(const std::shared_ptr<Pix
     e.lastUsed = frame_;
     return &e;
   }
+  // Released pixels (art a texture held) are drawn again; a browser brings
+  // them on a later frame, and the node shows nothing until then.
+  if (!buffer->restorePixels()) return nullptr;
   const Image image = imageFromBuffer(*buffer);
   e.owner = buffer;
   e.version = buffer->version();
@@ -113,8 +117,16 @@ PictureCache::BitmapEntry* PictureCache::bitmapTexture(const std::shared_ptr<Pix
       !buffer->transparent() || std::all_of(buffer->pixels().begin(), buffer->pixels().end(),
                                             [](std::uint32_t p) { return p >= 0xFF000000u; });
   const IRect full{0, 0, image.width, image.height};
-  e.coverage = {image.width, image.height, opaque ? full : visibleBounds(image), opaque};
+  e.coverage = {image.width, image.height, opaque ? full : visibleBounds(image), opaque, {}};
+  // Pixels about to leave memory are searched for the part that hides what
+  // lies under them now, while they are here: a later search would have to
+  // draw them again.
+  const bool big =
+      static_cast<long long>(image.width) * image.height >= OpaqueInteriors::kLeastTexels;
+  if (!opaque && big && buffer->releasable()) e.coverage.interior = largestOpaqueRect(*buffer);
   storePicture(e.picture, image, true);
+  // What can be remade need not stay in memory beside its texture.
+  buffer->releasePixels();
   return &e;
 }
 
@@ -174,6 +186,9 @@ const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
   auto slot = atlas_.allocate(buffer->width(), buffer->height());
   if (!slot) return nullptr;  // the atlas is full this frame: the shader does it
   tintTexelsThisFrame_ += texels;
+  // Pixels a texture held are drawn again for the copy, then let go again.
+  const bool wasReleased = buffer->released();
+  if (!buffer->restorePixels()) return nullptr;
   Image image(buffer->width(), buffer->height());
   const bool transparent = buffer->transparent();
   const float mul[3] = {key.transform[0], key.transform[1], key.transform[2]};
@@ -194,6 +209,7 @@ const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
     out[3] = static_cast<std::uint8_t>(a);
     out += 4;
   }
+  if (wasReleased) buffer->releasePixels();
   atlas_.upload(*slot, image, true);
   TintEntry& entry = tints_[key];
   entry.owner = buffer;

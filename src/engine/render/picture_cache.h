@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -35,6 +36,8 @@ struct Coverage {
   int width = 0, height = 0;
   IRect visible;        // anything above zero alpha
   bool opaque = false;  // no transparent texel
+  // The largest wholly opaque rectangle, when it was looked for on upload.
+  std::optional<IRect> interior;
 };
 
 class PictureCache {

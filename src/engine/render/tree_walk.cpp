@@ -330,6 +330,7 @@ void Renderer::Impl::emit(const Matrix& d, const Rect& local, const TexRef& tex,
 
 IRect Renderer::Impl::opaqueInterior(const PixelBuffer& pixels, const Coverage& cov) {
   if (cov.opaque || stencil.maskMode) return {};
+  if (cov.interior) return *cov.interior;
   return interiors.of(pixels, pictures.frame());
 }
 

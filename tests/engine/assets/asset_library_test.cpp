@@ -557,6 +557,94 @@ TEST_F(AssetLibraryTest, RastersNobodyUsedLatelyGoWhenOverBudget) {
   EXPECT_TRUE(other->rasterAt(2).pixels);
 }
 
+TEST_F(AssetLibraryTest, ReleasedRastersAreDrawnAgainOnlyWhenPixelsAreWanted) {
+  add(R"svg(<g data-symbol="Dot"><circle cx="10" cy="10" r="10" fill="#f00"/></g>)svg");
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    auto rasterizer = std::make_shared<test::RecordingRasterizer>(async);
+    library.setRasterizer(rasterizer);
+    auto dot = clip("Dot");
+    stage->addChild(dot);
+    auto art = std::dynamic_pointer_cast<ArtNode>(dot->childAt(0));
+    ASSERT_TRUE(art);
+    if (async) {
+      art->rasterAt(1);
+      library.poll();
+    }
+    const engine::Raster raster = art->rasterAt(1);
+    ASSERT_TRUE(raster.pixels);
+    auto& pixels = const_cast<engine::PixelBuffer&>(*raster.pixels);
+    const auto version = pixels.version();
+    const auto remadeBefore = library.cache().stats().remade;
+    // As the renderer does once a texture holds them.
+    pixels.releasePixels();
+    EXPECT_TRUE(pixels.released());
+    EXPECT_EQ(library.cache().stats().bytes, 0u);
+    EXPECT_EQ(library.cache().stats().released, 1u);
+    EXPECT_EQ(rasterizer->requests.size(), 1u);
+
+    if (async) {
+      // A browser draws them again later; meanwhile the node shows nothing,
+      // then is told to draw again, with the same buffer.
+      EXPECT_FALSE(pixels.restorePixels());
+      EXPECT_TRUE(pixels.pixels().empty());
+      EXPECT_FALSE(art->rasterAt(1).pixels);
+      const auto content = art->contentVersion();
+      clock().advanceToNextFrame();
+      EXPECT_GT(art->contentVersion(), content);
+      EXPECT_EQ(art->rasterAt(1).pixels, raster.pixels);
+    } else {
+      // Hit tests are answered from the ink of the first one, drawn again
+      // for it once and let go again.
+      EXPECT_TRUE(art->hitTestPoint({10, 10}, true));
+      EXPECT_EQ(rasterizer->requests.size(), 2u);
+      EXPECT_TRUE(pixels.released());
+      EXPECT_TRUE(art->hitTestPoint({12, 8}, true));
+      EXPECT_FALSE(art->hitTestPoint({30, 8}, true));
+      EXPECT_EQ(rasterizer->requests.size(), 2u);
+    }
+    EXPECT_EQ(pixels.getPixel32(20, 20), 0xFF336699u);  // the rasteriser's colour
+    EXPECT_FALSE(pixels.released());
+    EXPECT_EQ(pixels.version(), version);
+    EXPECT_EQ(library.cache().stats().remade - remadeBefore, async ? 1u : 2u);
+    stage->removeChild(dot.get());
+  }
+}
+
+TEST_F(AssetLibraryTest, AGrowingPieceLeavesNoTrailOfScalesButTwoShownAtOnceStay) {
+  add(R"svg(<g data-symbol="Dot"><circle r="5" fill="#f00"/></g>)svg");
+  auto rasterizer = std::make_shared<test::RecordingRasterizer>();
+  library.setRasterizer(rasterizer);
+  auto art = std::dynamic_pointer_cast<ArtNode>(clip("Dot")->childAt(0));
+  ASSERT_TRUE(art);
+  // As the renderer draws it, frame after frame, each raster on a texture.
+  const auto draw = [&](double scale) {
+    const engine::Raster r = art->rasterAt(scale);
+    const_cast<engine::PixelBuffer&>(*r.pixels).releasePixels();
+    return std::weak_ptr<const engine::PixelBuffer>(r.pixels);
+  };
+  std::vector<std::weak_ptr<const engine::PixelBuffer>> trail;
+  for (const double scale : {1.0, 1.2, 1.45, 1.7}) {
+    for (int frame = 0; frame < 3; ++frame) {
+      library.poll();
+      trail.push_back(draw(scale));
+    }
+  }
+  EXPECT_EQ(library.cache().stats().entries, 1u);
+  EXPECT_TRUE(trail.front().expired());
+  EXPECT_EQ(rasterizer->requests.size(), 4u);
+  EXPECT_FALSE(trail.back().expired());
+
+  // Shown at two scales on the same frames, both are kept, whichever comes first.
+  for (int frame = 0; frame < 5; ++frame) {
+    library.poll();
+    draw(frame == 0 ? 2 : 1);
+    draw(frame == 0 ? 1 : 2);
+  }
+  EXPECT_EQ(library.cache().stats().entries, 2u);
+  EXPECT_EQ(rasterizer->requests.size(), 6u);
+}
+
 TEST_F(AssetLibraryTest, BitmapsHaveTheirDeclaredSizeAndAreFreshCopies) {
   add(R"svg(<g data-symbol="Tile" data-size="8 6"><rect width="8" height="6" fill="#f00"/></g>)svg");
   testing::internal::CaptureStderr();
@@ -580,6 +668,28 @@ TEST_F(AssetLibraryTest, BitmapsHaveTheirDeclaredSizeAndAreFreshCopies) {
   a->setPixel32(0, 0, 0);  // the game draws on its copy
   EXPECT_EQ(b->getPixel32(0, 0), 0xFFCC2200u);
   EXPECT_EQ(library.createBitmapData("Tile")->getPixel32(0, 0), 0xFFCC2200u);
+}
+
+TEST_F(AssetLibraryTest, BitmapPixelsLeaveMemoryOnceOnATextureButWhatTheGameDrewStays) {
+  add(R"svg(<g data-symbol="Tile" data-size="8 6"><rect width="8" height="6" fill="#f00"/></g>)svg");
+  auto rasterizer = std::make_shared<test::RecordingRasterizer>(false, 0xFFCC2200);
+  library.setRasterizer(rasterizer);
+  auto drawnOn = library.createBitmapData("Tile");
+  auto shown = library.createBitmapData("Tile");
+  EXPECT_EQ(rasterizer->requests.size(), 1u);
+  // As the renderer does once their textures hold them.
+  for (const auto& bitmap : {drawnOn, shown}) {
+    bitmap->releasePixels();
+    EXPECT_TRUE(bitmap->released());
+  }
+  drawnOn->setPixel32(0, 0, 0xFF00FF00);  // drawn again first, then drawn on
+  EXPECT_EQ(rasterizer->requests.size(), 2u);
+  drawnOn->releasePixels();
+  EXPECT_FALSE(drawnOn->released());
+  EXPECT_EQ(drawnOn->getPixel32(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(drawnOn->getPixel32(7, 5), 0xFFCC2200u);
+  EXPECT_EQ(shown->getPixel32(0, 0), 0xFFCC2200u);
+  EXPECT_EQ(rasterizer->requests.size(), 3u);
 }
 
 }  // namespace
