@@ -177,10 +177,9 @@ int runHeadless(const app::Options& options) {
   int status = 0;
   if (scenario) {
     // A timed frame's picture, drawn to its end.
-    // The yardstick: one opaque quad over the whole picture.
-    engine::Stage quad(runtime.clock(), width, height);
-    quad.addChild(std::make_shared<engine::Bitmap>(
-        std::make_shared<engine::PixelBuffer>(width, height, false, 0x7fc8f8)));
+    // The yardstick: one opaque quad over the whole picture, made for the
+    // first yardstick step only, so that no other run counts its stage.
+    std::unique_ptr<engine::Stage> quad;
     auto drawFrame = [&](bool yardstick, std::string& why) {
       if (!offscreen) {
         why = noRenderer;
@@ -191,7 +190,12 @@ int runHeadless(const app::Options& options) {
         // frame's drawing costs on this machine.
         offscreen->renderer().setSkipUnchangedFrames(false);
         offscreen->renderer().setStageClip(std::nullopt);
-        offscreen->render(quad);
+        if (!quad) {
+          quad = std::make_unique<engine::Stage>(runtime.clock(), width, height);
+          quad->addChild(std::make_shared<engine::Bitmap>(
+              std::make_shared<engine::PixelBuffer>(width, height, false, 0x7fc8f8)));
+        }
+        offscreen->render(*quad);
         offscreen->renderer().setSkipUnchangedFrames(true);
       } else {
         drawOnlyTheCanvas(offscreen->renderer(), runtime.stage());
