@@ -8,6 +8,9 @@ before the next. In the same process, right before, it draws frames of the
 yardstick (one opaque quad over the whole canvas, the cheapest frame there
 is), and every screen's times are given as ratios against it, so the figures
 hold on a noisy machine; the ratio against the plain care scene stays too.
+Frames that would show what the last one showed are skipped, as the window
+skips them: `drawn` counts the others, and the draw calls and overdraw are
+those frames' means.
 Peak resident memory is the replay's own (getrusage of the child); the first
 frame is from starting the process to the end of its first drawn frame.
 
@@ -174,9 +177,9 @@ def main():
         # The first frame: a start with nothing played, drawn once.
         _, first_rss, first_ms = replay(args, work, "first", [], [{"frames": 1}])
         print("first frame: %.0f ms from process start (%.0f MB resident)" % (first_ms, first_rss))
-        print("%-12s %7s %7s %7s %6s %6s %7s %7s %7s %7s %7s" %
-              ("scene", "p50_ms", "p99_ms", "max_ms", "calls", "overdr", "p50/q", "p99/q",
-               "p50/care", "p99/care", "peak_MB"))
+        print("%-12s %7s %7s %7s %5s %6s %6s %7s %7s %7s %7s %7s" %
+              ("scene", "p50_ms", "p99_ms", "max_ms", "drawn", "calls", "overdr", "p50/q",
+               "p99/q", "p50/care", "p99/care", "peak_MB"))
         care = None
         quads = []
         for name, options, steps, edit in SCENES:
@@ -200,8 +203,9 @@ def main():
             if wanted and name not in wanted:
                 continue
             ratio = lambda a, b: "%.2f" % (a / b) if b else "-"
-            print("%-12s %7.2f %7.2f %7.2f %6.1f %6.1f %7s %7s %7s %7s %7.0f" % (
-                name, frame["p50_ms"], frame["p99_ms"], frame["max_ms"], frame["draw_calls"],
+            print("%-12s %7.2f %7.2f %7.2f %5d %6.1f %6.1f %7s %7s %7s %7s %7.0f" % (
+                name, frame["p50_ms"], frame["p99_ms"], frame["max_ms"], frame["drawn"],
+                frame["draw_calls"],
                 frame["overdraw"], ratio(frame["p50_ms"], quad["p50_ms"]),
                 ratio(frame["p99_ms"], quad["p99_ms"]),
                 ratio(frame["p50_ms"], care["p50_ms"]) if care else "-",

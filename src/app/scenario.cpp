@@ -330,6 +330,7 @@ bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::s
             .count();
       };
       double drawCalls = 0, overdraw = 0;
+      int drawn = 0;
       std::string why;
       for (int f = 0; f < step.frames; ++f) {
         const double startMs = msSinceStepStart();
@@ -342,15 +343,20 @@ bool runStep(const Step& step, ScenarioTarget& target, std::ostream& out, std::s
         frameMs.push_back(msSinceStepStart() - startMs);
         const engine::RenderStats rendered =
             target.renderStats ? target.renderStats() : engine::RenderStats{};
-        drawCalls += rendered.drawCalls;
-        overdraw += rendered.overdraw();
+        if (!rendered.unchanged) {
+          ++drawn;
+          drawCalls += rendered.drawCalls;
+          overdraw += rendered.overdraw();
+        }
         if (target.statsOut) printStats(stats.add({startMs, frameMs.back(), rendered}));
       }
       printStats(stats.finish());
       json line = {{yardstick ? "yardstick" : "frames", step.frames}, {"time_ms", clock.nowMs()}};
       line.update(frameTimeSummary(std::move(frameMs)));
-      // Means over the frames, to a tenth: what a frame asks of the GPU.
-      const auto tenths = [&](double sum) { return std::round(sum / step.frames * 10) / 10; };
+      // Means over the frames drawn (a frame that would show what the last
+      // one showed is not), to a tenth: what a frame asks of the GPU.
+      const auto tenths = [&](double sum) { return drawn ? std::round(sum / drawn * 10) / 10 : 0; };
+      line["drawn"] = drawn;
       line["draw_calls"] = tenths(drawCalls);
       line["overdraw"] = tenths(overdraw);
       out << line.dump() << '\n' << std::flush;
