@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 namespace test {
@@ -25,6 +26,9 @@ class FaultyVfs {
   std::atomic<bool> writableOpensReadOnly{false};
   // Writes refused so far.
   std::atomic<int> refusedWrites{0};
+  // Called before every write to a save file itself (not its journal), on the thread that
+  // writes; set it before the store opens.
+  std::function<void()> onSaveWrite;
 
   FaultyVfs() {
     if (active_) throw std::logic_error("one FaultyVfs at a time");
@@ -74,6 +78,7 @@ class FaultyVfs {
   }
 
   static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    if (reinterpret_cast<File*>(file)->save && active_->onSaveWrite) active_->onSaveWrite();
     if (const int refused = active_->writeError.load(); refused != SQLITE_OK) {
       ++active_->refusedWrites;
       return refused;

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
+#include "engine/store/faulty_vfs.h"
 #include "engine/store/local_store.h"
 #include "engine/store/sqlite_store_fixture.h"
 #include "engine/store/store_names.h"
@@ -563,87 +564,18 @@ constexpr std::int64_t kKilledWhileCopying = -1;
 std::atomic<int> pagesLeft{0};
 int markerFd = -1;
 pthread_t gameThread;
-sqlite3_vfs* real = nullptr;
-sqlite3_vfs watching;
 
-struct File {
-  sqlite3_file base;
-  sqlite3_file* real;
-  bool saveFile;
-};
-
-sqlite3_file* realOf(sqlite3_file* file) {
-  return reinterpret_cast<File*>(file)->real;
-}
-
-int writeWatched(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-  if (reinterpret_cast<File*>(file)->saveFile && pagesLeft > 0) {
+void install() {
+  // The child ends by a kill or _exit: the layer is never taken down.
+  static auto* const layer = new test::FaultyVfs;
+  layer->onSaveWrite = [] {
+    if (pagesLeft <= 0) return;
     if (pthread_equal(pthread_self(), gameThread)) _exit(5);  // a flush copied pages itself
     if (--pagesLeft == 0) {
       if (write(markerFd, &kKilledWhileCopying, sizeof kKilledWhileCopying) < 0) _exit(6);
       raise(SIGKILL);
     }
-  }
-  return realOf(file)->pMethods->xWrite(realOf(file), data, amount, offset);
-}
-
-// Everything else goes straight to the real file.
-const sqlite3_io_methods kMethods = {
-    3,
-    [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); },
-    [](sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
-      return realOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
-    },
-    writeWatched,
-    [](sqlite3_file* f, sqlite3_int64 size) {
-      return realOf(f)->pMethods->xTruncate(realOf(f), size);
-    },
-    [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); },
-    [](sqlite3_file* f, sqlite3_int64* size) {
-      return realOf(f)->pMethods->xFileSize(realOf(f), size);
-    },
-    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
-    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
-    [](sqlite3_file* f, int* out) {
-      return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
-    },
-    [](sqlite3_file* f, int op, void* arg) {
-      return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-    },
-    [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
-    [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
-    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-      return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
-    },
-    [](sqlite3_file* f, int offset, int n, int flags) {
-      return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
-    },
-    [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); },
-    [](sqlite3_file* f, int remove) { return realOf(f)->pMethods->xShmUnmap(realOf(f), remove); },
-    [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-      return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
-    },
-    [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
-      return realOf(f)->pMethods->xUnfetch(realOf(f), offset, page);
-    },
-};
-
-int openWatched(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-  auto* watched = reinterpret_cast<File*>(file);
-  watched->real = reinterpret_cast<sqlite3_file*>(watched + 1);
-  watched->saveFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-  const int rc = real->xOpen(real, name, watched->real, flags, outFlags);
-  file->pMethods = watched->real->pMethods ? &kMethods : nullptr;
-  return rc;
-}
-
-void install() {
-  real = sqlite3_vfs_find(nullptr);
-  watching = *real;
-  watching.zName = "copykill";
-  watching.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
-  watching.xOpen = openWatched;
-  sqlite3_vfs_register(&watching, /*makeDflt=*/1);
+  };
 }
 
 // From now on, dies at the `page`-th page a checkpoint copies into a save file.
