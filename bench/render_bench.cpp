@@ -216,6 +216,7 @@ void spritesByOurRenderer(benchmark::State& state, double scale) {
   const auto stats = offscreen.stats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["overdraw"] = stats.overdraw();
+  state.counters["tinted_copies"] = stats.tintedCopies;
   if (sdlBaselineMedian > 0)
     state.counters["speedup_vs_sdl"] = sdlBaselineMedian / percentiles(frames).median;
 }
