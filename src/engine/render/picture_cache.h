@@ -107,10 +107,12 @@ class PictureCache {
   };
   struct TintEntry {
     std::weak_ptr<const PixelBuffer> owner;
-    AtlasSlot slot;  // none when only unfiltered drawing may use the copy
-    // Filtering the copy shows what filtering the picture then tinting
-    // shows: no texel's channel is cut at 0 or at its alpha beside one
-    // that is not.
+    // None when the copy was made for filtered drawing and would not
+    // filter true: it is remembered so as not to be made again each frame.
+    AtlasSlot slot;
+    // Filtering the copy shows what filtering the picture, then tinting
+    // shows, within a step: few channels are cut at 0 or at their alpha
+    // beside ones that are not.
     bool filtersExactly = false;
     long long texels = 0;
     std::uint64_t lastUsed = 0;
@@ -119,7 +121,7 @@ class PictureCache {
   // copies used longest ago (their space goes back with their page);
   // false when what this frame uses already fills it.
   bool makeRoomForTint(long long texels);
-  // The tint each bitmap node was last drawn with, and since when.
+  // The tint each picture node was last drawn with, and since when.
   struct TintHistory {
     std::weak_ptr<const Node> owner;
     TintKey key{};
