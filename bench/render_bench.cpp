@@ -3,7 +3,8 @@
 //  - Sprites/*: a full-canvas background and 2000 sprites of 64 x 64 with
 //    colour transforms, by our renderer and, as the baseline in the same run,
 //    by SDL's own SDL_Renderer (GLES2 on the same context kind; it has colour
-//    multipliers but no offsets, so it does a little less work per sprite).
+//    multipliers but no offsets, so it does a little less work per sprite);
+//    Sprites_OurRenderer_Scaled draws them at 0.9, filtered.
 //  - GoldenScene: every renderer feature at once; draw calls and overdraw.
 //  - GoldenScene_Idle: the same scene at rest, its unchanged frames skipped
 //    (what a screen costs while nothing on it moves).
@@ -174,7 +175,8 @@ void Sprites_SdlRenderer(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Sprites_OurRenderer(benchmark::State& state) {
+// `scale` other than 1 makes every sprite filtered, as scaled art is.
+void spritesByOurRenderer(benchmark::State& state, double scale) {
   platform::OffscreenRenderer offscreen(kWidth, kHeight);
   engine::Clock clock;
   engine::Stage stage(clock, kWidth, kHeight);
@@ -185,6 +187,7 @@ void Sprites_OurRenderer(benchmark::State& state) {
   std::vector<std::shared_ptr<engine::Bitmap>> nodes;
   for (const auto& p : sprites) {
     auto b = std::make_shared<engine::Bitmap>(picture);
+    b->scaleX = b->scaleY = scale;
     b->colorTransform.redMultiplier = p.redMul;
     b->colorTransform.greenMultiplier = p.greenMul;
     b->colorTransform.blueMultiplier = p.blueMul;
@@ -213,8 +216,20 @@ void Sprites_OurRenderer(benchmark::State& state) {
   const auto stats = offscreen.stats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["overdraw"] = stats.overdraw();
+  state.counters["tinted_copies"] = stats.tintedCopies;
   if (sdlBaselineMedian > 0)
     state.counters["speedup_vs_sdl"] = sdlBaselineMedian / percentiles(frames).median;
+}
+
+void Sprites_OurRenderer(benchmark::State& state) {
+  spritesByOurRenderer(state, 1);
+}
+
+// The same sprites a little smaller, so each is sampled between texels;
+// they cover less than the unscaled ones, so the ratio to SDL is not the
+// same measure.
+void Sprites_OurRenderer_Scaled(benchmark::State& state) {
+  spritesByOurRenderer(state, 0.9);
 }
 
 void GoldenScene(benchmark::State& state) {
@@ -313,6 +328,10 @@ BENCHMARK(Sprites_SdlRenderer)
     ->Iterations(kWarmUp + kFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Sprites_OurRenderer)
+    ->UseManualTime()
+    ->Iterations(kWarmUp + kFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Sprites_OurRenderer_Scaled)
     ->UseManualTime()
     ->Iterations(kWarmUp + kFrames)
     ->Unit(benchmark::kMillisecond);

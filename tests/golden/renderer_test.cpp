@@ -2,10 +2,12 @@
 // GLES context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/pixel_buffer.h"
 #include "engine/display/raster_node.h"
@@ -147,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorTransformTest,
 
 // A tint that holds is worked into a copy of the picture after a few frames
 // where the picture is drawn one texel per pixel; the copy must look exactly
-// as the shader drew it, soft edges and fade included. Scaled pictures keep
-// the shader, since filtering would blend tinted and untinted neighbours.
+// as the shader drew it, soft edges and fade included, scaled or not.
 class HeldTintTest : public RenderTest,
                      public ::testing::WithParamInterface<std::tuple<ColorCase, bool>> {};
 
@@ -929,6 +930,153 @@ TEST_F(RenderTest, FilteredPicturesAreKeptUntilSomethingUnderThemChanges) {
   const PixelBuffer f = frame();
   EXPECT_GT(renderer_->stats().offscreenPasses, 0);
   EXPECT_TRUE(near(at(f, 55 + 15, 50), 0xFF3366CC));
+}
+
+// --- held tints on filtered pictures ---
+
+// A disc with a soft rim, light above and dark below, as art sprites are.
+std::shared_ptr<PixelBuffer> twoToneDisc(int size, std::uint32_t top, std::uint32_t bottom) {
+  auto picture = std::make_shared<PixelBuffer>(size, size, true, 0);
+  const double r = size / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+      const auto a = static_cast<std::uint32_t>(std::clamp(r - 1.5 - d, 0.0, 1.0) * 255);
+      picture->setPixel32(x, y, a << 24 | (y < size / 2 ? top : bottom));
+    }
+  return picture;
+}
+
+// Art pixels that can be made again, counting how often they were.
+class DiscArt : public RasterNode {
+ public:
+  DiscArt() : pixels_(twoToneDisc(40, 0xF2B84B, 0x4A3222)) {
+    pixels_->setRemake([this](PixelBuffer& buffer) {
+      ++remade;
+      buffer.refill(twoToneDisc(40, 0xF2B84B, 0x4A3222)->pixels());
+      return true;
+    });
+  }
+  Raster rasterAt(double) const override { return {pixels_, ownBounds()}; }
+  Rect ownBounds() const override { return {0, 0, 20, 20}; }
+  const PixelBuffer& pixels() const { return *pixels_; }
+  int remade = 0;
+
+ private:
+  std::shared_ptr<PixelBuffer> pixels_;
+};
+
+struct FilteredTintCase {
+  const char* name;
+  ColorTransform transform;
+  double alpha;
+  enum Kind { ScaledBitmap, TurnedBitmap, Art } kind;
+  // Whether filtering a tinted copy shows what the shader shows; where a
+  // channel is cut at 0 or its alpha beside one that is not, it does not.
+  bool copied;
+};
+
+class HeldFilteredTintTest : public RenderTest,
+                             public ::testing::WithParamInterface<FilteredTintCase> {};
+
+// The first frames draw through the shader; once the tint has held, the
+// copy must look the same, however the picture is filtered.
+TEST_P(HeldFilteredTintTest, LooksAsTheShaderDrewIt) {
+  const FilteredTintCase& c = GetParam();
+  std::shared_ptr<Node> node;
+  std::shared_ptr<DiscArt> art;
+  if (c.kind == FilteredTintCase::Art) {
+    node = art = std::make_shared<DiscArt>();
+    node->scaleX = node->scaleY = 2.3;
+  } else {
+    node = std::make_shared<Bitmap>(twoToneDisc(40, 0xF2B84B, 0x4A3222));
+    node->scaleX = node->scaleY = 1.37;
+    if (c.kind == FilteredTintCase::TurnedBitmap) node->rotation = 33;
+  }
+  node->x = 27.3;
+  node->y = 21.6;
+  node->colorTransform = c.transform;
+  node->alpha = c.alpha;
+  stage.addChild(node);
+  const PixelBuffer first = frame();
+  EXPECT_EQ(renderer_->stats().tintedCopies, 0);  // a new tint may be a fade's first step
+  for (int n = 2; n <= 5; ++n) {
+    const PixelBuffer later = frame();
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x)
+        ASSERT_TRUE(near(later.getPixel32(x, y), first.getPixel32(x, y), 2))
+            << "frame " << n << " at " << x << "," << y;
+  }
+  EXPECT_EQ(renderer_->stats().tintedCopies, c.copied ? 1 : 0);
+  if (art) {
+    // Tinting (or finding it would not filter true) drew the art once more
+    // and let its pixels go again.
+    EXPECT_TRUE(art->pixels().released());
+    EXPECT_EQ(art->remade, 1);
+  }
+}
+
+const FilteredTintCase kFilteredTints[] = {
+    {"offsetsScaled", ColorTransform::offsets(10, -30, 10), 1, FilteredTintCase::ScaledBitmap,
+     true},
+    {"offsetsTurnedFading", ColorTransform::offsets(10, -30, 10), 0.6,
+     FilteredTintCase::TurnedBitmap, true},
+    {"tintAndOffsetsArt", make(0.6, 0.9, 1, 1, 30, 10, -20, 0), 1, FilteredTintCase::Art, true},
+    // Blue: cut at alpha above (0x4B + 200), kept below (0x22 + 200).
+    {"cutBesideKeptScaled", ColorTransform::offsets(0, 0, 200), 1, FilteredTintCase::ScaledBitmap,
+     false},
+    {"cutBesideKeptArt", ColorTransform::offsets(0, 0, 200), 1, FilteredTintCase::Art, false},
+    // Red cut at 0 everywhere: filtering cut texels shows the cut.
+    {"cutEverywhereTurned", ColorTransform::offsets(-255, 20, 0), 1, FilteredTintCase::TurnedBitmap,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldFilteredTintTest, ::testing::ValuesIn(kFilteredTints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, TintsChangingEveryFrameStayOnTheShader) {
+  auto sprite = std::make_shared<Bitmap>(twoToneDisc(40, 0xF2B84B, 0x4A3222));
+  sprite->scaleX = sprite->scaleY = 1.5;
+  stage.addChild(sprite);
+  for (int n = 0; n < 8; ++n) {
+    sprite->colorTransform = ColorTransform::offsets(10.0 * n, 0, 0);
+    frame();
+    EXPECT_EQ(renderer_->stats().tintedCopies, 0) << n;
+  }
+}
+
+// Copies take at most half the atlas: pictures no longer drawn give their
+// room to the tints of those drawn now.
+TEST_F(RenderTest, TintedCopiesMakeRoomByForgettingThoseUsedLongestAgo) {
+  constexpr int kEach = 300;  // 128 x 128 copies: a set is over a quarter of the atlas
+  auto picture = twoToneDisc(128, 0xF2B84B, 0x4A3222);
+  std::vector<std::shared_ptr<Bitmap>> first, second;
+  for (auto* set : {&first, &second})
+    for (int i = 0; i < kEach; ++i) {
+      auto sprite = std::make_shared<Bitmap>(picture);
+      sprite->scaleX = sprite->scaleY = 0.5;
+      const double red = (set == &first ? 0 : 0.5) + i / 1000.0;
+      sprite->colorTransform = ColorTransform::offsets(red * 100, 10, 0);
+      sprite->visible = set == &first;
+      stage.addChild(sprite);
+      set->push_back(sprite);
+    }
+  auto copiesOnceSettled = [&] {
+    for (int n = 0; n < 20; ++n) frame();
+    return renderer_->stats().tintedCopies;
+  };
+  EXPECT_EQ(copiesOnceSettled(), kEach);
+  for (int i = 0; i < kEach; ++i) {
+    first[static_cast<std::size_t>(i)]->visible = false;
+    second[static_cast<std::size_t>(i)]->visible = true;
+  }
+  EXPECT_EQ(copiesOnceSettled(), kEach);
+  // Both sets at once are more than the copies' share: the rest draw
+  // through the shader.
+  for (auto& sprite : first) sprite->visible = true;
+  const int both = copiesOnceSettled();
+  EXPECT_LT(both, 2 * kEach);
+  EXPECT_GE(both, kEach);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/render/opaque_interior.h"
 #include "engine/render/rasterizer.h"
@@ -147,32 +148,116 @@ const PictureCache::GlyphEntry* PictureCache::glyph(bool bold, std::uint32_t ind
   return &e;
 }
 
-const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
+namespace {
+
+// A picture's texels with a colour transform worked in, and whether
+// filtering them shows what filtering the picture, then tinting shows.
+// Tinting is linear in the premultiplied texel until a channel is cut at 0
+// or at its alpha, so the two differ only where a sample blends cut texels
+// with kept ones: by no more than the lesser of how far the cut ones went
+// past the limit and how far the kept ones stayed from it.
+struct TintedTexels {
+  Image image;
+  bool filtersExactly = true;
+};
+
+// A blend of a two-by-two block of tinted channels, each with its alpha:
+// how far the copy's blend may be from the shader's, in 1/255.
+float blendError(const float (&tinted)[4], const float (&alpha)[4]) {
+  float pastZero = 0, aboveZero = 0, pastAlpha = 0, belowAlpha = 0;
+  for (int i = 0; i < 4; ++i) {
+    pastZero = std::max(pastZero, -tinted[i]);
+    aboveZero = std::max(aboveZero, tinted[i]);
+    pastAlpha = std::max(pastAlpha, tinted[i] - alpha[i]);
+    belowAlpha = std::max(belowAlpha, alpha[i] - tinted[i]);
+  }
+  return std::min(pastZero, aboveZero) + std::min(pastAlpha, belowAlpha);
+}
+
+TintedTexels tintTexels(const PixelBuffer& buffer, const std::array<float, 6>& transform) {
+  const int w = buffer.width(), h = buffer.height();
+  TintedTexels result{Image(w, h), true};
+  const bool transparent = buffer.transparent();
+  const float mul[3] = {transform[0], transform[1], transform[2]};
+  const float off[3] = {transform[3] * 255, transform[4] * 255, transform[5] * 255};
+  // The golden pictures' threshold is a few steps; blends stay within one.
+  constexpr float kBlendTolerance = 1.0f;
+  // Unclamped tinted channels and alpha of this row and the one above.
+  const auto rowSize = static_cast<std::size_t>(w) * 4;
+  std::vector<float> rows(rowSize * 2);
+  const std::vector<std::uint32_t>& pixels = buffer.pixels();
+  std::uint8_t* out = result.image.rgba.data();
+  for (int y = 0; y < h; ++y) {
+    float* row = rows.data() + rowSize * static_cast<std::size_t>(y % 2);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = pixels[static_cast<std::size_t>(y) * w + x];
+      const std::uint32_t a = transparent ? v >> 24 : 255;
+      const auto alpha = static_cast<float>(a);
+      float* texel = row + static_cast<std::size_t>(x) * 4;
+      for (int c = 0; c < 3; ++c) {
+        // As the shader does it, on the premultiplied texel, so the copy
+        // matches what the first frames showed.
+        const std::uint32_t straight = (v >> (16 - 8 * c)) & 0xFF;
+        const auto premultiplied = static_cast<float>((straight * a + 127) / 255);
+        texel[c] = premultiplied * mul[c] + off[c] * alpha / 255.0f;
+        out[c] = static_cast<std::uint8_t>(std::clamp(texel[c], 0.0f, alpha) + 0.5f);
+      }
+      texel[3] = alpha;
+      out[3] = static_cast<std::uint8_t>(a);
+      out += 4;
+    }
+    // Edges are repeated around the picture, so edge texels blend only with
+    // their neighbours inside.
+    const float* above = rows.data() + rowSize * static_cast<std::size_t>(std::max(y - 1, 0) % 2);
+    for (int x = 0; x < w && result.filtersExactly; ++x) {
+      const std::size_t left = static_cast<std::size_t>(x) * 4;
+      const std::size_t right = static_cast<std::size_t>(std::min(x + 1, w - 1)) * 4;
+      const float alpha[4] = {above[left + 3], above[right + 3], row[left + 3], row[right + 3]};
+      for (int c = 0; c < 3 && result.filtersExactly; ++c) {
+        const float tinted[4] = {above[left + c], above[right + c], row[left + c], row[right + c]};
+        result.filtersExactly = blendError(tinted, alpha) <= kBlendTolerance;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+const AtlasSlot* PictureCache::tintedCopy(const Node& node,
                                           const std::shared_ptr<PixelBuffer>& buffer,
-                                          const ColorTransform& ct) {
+                                          const ColorTransform& ct, bool filtered) {
   // Only colour transforms the offset shader would draw: the alpha
   // multiplier stays out of the copy, so a fade does not make new copies.
+  // (That shader keeps clear texels clear, so no offset lights them up.)
   if (colorSetup(ct, kWhite).program != Program::Offset) return nullptr;
   if (buffer->width() > Atlas::kMaxItem || buffer->height() > Atlas::kMaxItem) return nullptr;
   const TintKey key{
-      buffer.get(),
+      buffer->serial(),
       buffer->version(),
       {static_cast<float>(ct.redMultiplier), static_cast<float>(ct.greenMultiplier),
        static_cast<float>(ct.blueMultiplier), static_cast<float>(ct.redOffset / 255),
        static_cast<float>(ct.greenOffset / 255), static_cast<float>(ct.blueOffset / 255)}};
-  TintHistory& h = tintHistory_[&bitmap];
-  const bool sameOwner = !h.owner.expired() && h.owner.lock().get() == &bitmap;
+  TintHistory& h = tintHistory_[&node];
+  const bool sameOwner = !h.owner.expired() && h.owner.lock().get() == &node;
   const bool held = sameOwner && !(h.key < key) && !(key < h.key) && h.lastSeen + 1 >= stageFrames_;
   if (!held) {
-    h.owner = bitmap.weak_from_this();
+    h.owner = node.weak_from_this();
     h.key = key;
     h.since = stageFrames_;
   }
   h.lastSeen = stageFrames_;
   auto it = tints_.find(key);
-  if (it != tints_.end() && !it->second.owner.expired() && atlas_.valid(it->second.slot)) {
-    it->second.lastUsed = frame_;
-    return &it->second.slot;
+  if (it != tints_.end() && !it->second.owner.expired()) {
+    TintEntry& e = it->second;
+    if (filtered && !e.filtersExactly) {
+      e.lastUsed = frame_;
+      return nullptr;
+    }
+    if (e.slot.page >= 0 && atlas_.valid(e.slot)) {
+      e.lastUsed = frame_;
+      return &e.slot;
+    }
   }
   // A tint that changes every frame (a tween) stays on the shader: copies
   // are made for tints that held a few frames, and only so many texels a
@@ -183,39 +268,52 @@ const AtlasSlot* PictureCache::tintedCopy(const Bitmap& bitmap,
   if (stageFrames_ - h.since < kHoldFrames ||
       (tintTexelsThisFrame_ > 0 && tintTexelsThisFrame_ + texels > kTexelsPerFrame))
     return nullptr;
-  auto slot = atlas_.allocate(buffer->width(), buffer->height());
-  if (!slot) return nullptr;  // the atlas is full this frame: the shader does it
   tintTexelsThisFrame_ += texels;
-  // Pixels a texture held are drawn again for the copy, then let go again.
+  // Pixels a texture held (art) are drawn again for the copy, then let go
+  // again: the copy's texels live in the atlas only.
   const bool wasReleased = buffer->released();
   if (!buffer->restorePixels()) return nullptr;
-  Image image(buffer->width(), buffer->height());
-  const bool transparent = buffer->transparent();
-  const float mul[3] = {key.transform[0], key.transform[1], key.transform[2]};
-  const float off[3] = {key.transform[3] * 255, key.transform[4] * 255, key.transform[5] * 255};
-  std::uint8_t* out = image.rgba.data();
-  for (const std::uint32_t v : buffer->pixels()) {
-    const std::uint32_t a = transparent ? v >> 24 : 255;
-    for (int c = 0; c < 3; ++c) {
-      // As the shader does it, on the premultiplied texel, so the copy
-      // matches what the first frames showed.
-      const std::uint32_t straight = (v >> (16 - 8 * c)) & 0xFF;
-      const float premultiplied = static_cast<float>((straight * a + 127) / 255);
-      const float alpha = static_cast<float>(a);
-      const float tinted =
-          std::clamp(premultiplied * mul[c] + off[c] * alpha / 255.0f, 0.0f, alpha);
-      out[c] = static_cast<std::uint8_t>(tinted + 0.5f);
-    }
-    out[3] = static_cast<std::uint8_t>(a);
-    out += 4;
-  }
+  const TintedTexels tinted = tintTexels(*buffer, key.transform);
   if (wasReleased) buffer->releasePixels();
-  atlas_.upload(*slot, image, true);
-  TintEntry& entry = tints_[key];
-  entry.owner = buffer;
-  entry.slot = *slot;
-  entry.lastUsed = frame_;
-  return &entry.slot;
+  if (it != tints_.end()) {
+    tintTexels_ -= it->second.texels;
+    tints_.erase(it);
+  }
+  TintEntry made;
+  made.owner = buffer;
+  made.filtersExactly = tinted.filtersExactly;
+  made.lastUsed = frame_;
+  if (filtered && !tinted.filtersExactly) {
+    // Remembered without texels, so the picture is not tinted again for
+    // nothing on every frame.
+    tints_.emplace(key, made);
+    return nullptr;
+  }
+  if (!makeRoomForTint(texels)) return nullptr;
+  auto slot = atlas_.allocate(buffer->width(), buffer->height());
+  if (!slot) return nullptr;  // the atlas is full this frame: the shader does it
+  atlas_.upload(*slot, tinted.image, true);
+  made.slot = *slot;
+  made.texels = texels;
+  tintTexels_ += texels;
+  return &tints_.emplace(key, made).first->second.slot;
+}
+
+bool PictureCache::makeRoomForTint(long long texels) {
+  // Half the atlas: the rest stays for shapes, glyphs and pictures.
+  constexpr long long kTintTexels =
+      static_cast<long long>(Atlas::kPageSize) * Atlas::kPageSize * Atlas::kMaxPages / 2;
+  while (tintTexels_ + texels > kTintTexels) {
+    auto oldest = tints_.end();
+    for (auto it = tints_.begin(); it != tints_.end(); ++it)
+      if (it->second.texels > 0 &&
+          (oldest == tints_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest == tints_.end() || oldest->second.lastUsed >= frame_) return false;
+    tintTexels_ -= oldest->second.texels;
+    tints_.erase(oldest);
+  }
+  return true;
 }
 
 namespace {
@@ -235,6 +333,8 @@ void PictureCache::purge() {
   dropStale(shapes_, stale, lastUsed);
   dropStale(bitmaps_, stale, lastUsed);
   dropStale(tints_, stale, lastUsed);
+  tintTexels_ = 0;
+  for (const auto& [key, entry] : tints_) tintTexels_ += entry.texels;
   const std::uint64_t staleStage = stageFrames_ > 300 ? stageFrames_ - 300 : 0;
   dropStale(tintHistory_, staleStage, [](const TintHistory& h) { return h.lastSeen; });
 }

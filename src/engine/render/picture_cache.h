@@ -83,9 +83,11 @@ class PictureCache {
   ShapeEntry* shapeRaster(const Shape& shape, double sx, double sy, RenderStats& stats);
   BitmapEntry* bitmapTexture(const std::shared_ptr<PixelBuffer>& buffer);
   const GlyphEntry* glyph(bool bold, std::uint32_t index, double pixelSize, int shift);
-  // The bitmap's tinted copy when its colour transform has held long enough.
-  const AtlasSlot* tintedCopy(const Bitmap& bitmap, const std::shared_ptr<PixelBuffer>& buffer,
-                              const ColorTransform& ct);
+  // The picture's tinted copy when the node's colour transform has held
+  // long enough; `filtered` when the copy is to be sampled between texels
+  // (scaled, turned or art drawn smooth).
+  const AtlasSlot* tintedCopy(const Node& node, const std::shared_ptr<PixelBuffer>& buffer,
+                              const ColorTransform& ct, bool filtered);
   // Stores an image as the picture, reusing its slot or texture when it can.
   void storePicture(Picture& picture, const Image& image, bool replicateEdges);
   // Drops entries whose owner is gone or that went unused for a while.
@@ -96,19 +98,30 @@ class PictureCache {
   // stay put (hover and press tints hold for many frames): drawn by the
   // plain shader, which costs about half the offset shader per pixel.
   struct TintKey {
-    const PixelBuffer* buffer;
+    std::uint64_t serial;
     std::uint64_t version;
     std::array<float, 6> transform;  // red, green, blue multipliers; offsets in 0..1
     bool operator<(const TintKey& o) const {
-      return std::tie(buffer, version, transform) < std::tie(o.buffer, o.version, o.transform);
+      return std::tie(serial, version, transform) < std::tie(o.serial, o.version, o.transform);
     }
   };
   struct TintEntry {
     std::weak_ptr<const PixelBuffer> owner;
+    // None when the copy was made for filtered drawing and would not
+    // filter true: it is remembered so as not to be made again each frame.
     AtlasSlot slot;
+    // Filtering the copy shows what filtering the picture, then tinting
+    // shows, within a step: few channels are cut at 0 or at their alpha
+    // beside ones that are not.
+    bool filtersExactly = false;
+    long long texels = 0;
     std::uint64_t lastUsed = 0;
   };
-  // The tint each bitmap node was last drawn with, and since when.
+  // Makes room within the copies' share of the atlas by forgetting the
+  // copies used longest ago (their space goes back with their page);
+  // false when what this frame uses already fills it.
+  bool makeRoomForTint(long long texels);
+  // The tint each picture node was last drawn with, and since when.
   struct TintHistory {
     std::weak_ptr<const Node> owner;
     TintKey key{};
@@ -130,6 +143,7 @@ class PictureCache {
   std::unordered_map<const PixelBuffer*, BitmapEntry> bitmaps_;
   std::map<GlyphKey, GlyphEntry> glyphs_;
   std::map<TintKey, TintEntry> tints_;
+  long long tintTexels_ = 0;  // of every copy in tints_
   std::unordered_map<const Node*, TintHistory> tintHistory_;
   std::uint64_t frame_ = 0;
   std::uint64_t stageFrames_ = 0;

@@ -25,6 +25,8 @@ struct RenderStats {
   int rasterizedShapes = 0;
   // Quads left out because opaque pictures drawn later hide them wholly.
   int hiddenQuads = 0;
+  // Pictures drawn from a copy with their held colour transform worked in.
+  int tintedCopies = 0;
   // The frame shows just what the last one into the same target showed
   // (skipped when asked: nothing was drawn, so there is nothing to present).
   bool unchanged = false;

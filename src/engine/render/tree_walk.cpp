@@ -185,11 +185,11 @@ void Renderer::Impl::drawBitmap(const Bitmap& bitmap, const Matrix& m, const Col
     d = Matrix::translation(std::round(dm[2]), std::round(dm[5]));
     sampling = Sampling::Either;
   }
-  // Tinting texels ahead matches the shader exactly only where no filtering
-  // blends neighbours: pictures drawn one texel per pixel.
-  const bool oneToOne = sampling == Sampling::Either;
   if (const AtlasSlot* tinted =
-          stencil.maskMode || !oneToOne ? nullptr : pictures.tintedCopy(bitmap, buffer, ct)) {
+          stencil.maskMode
+              ? nullptr
+              : pictures.tintedCopy(bitmap, buffer, ct, sampling == Sampling::Linear)) {
+    ++stats.tintedCopies;
     ColorTransform fade;
     fade.alphaMultiplier = ct.alphaMultiplier;
     emitPicture(d, local, atlasRef(pictures.atlas(), *tinted), e->coverage, sampling, fade,
@@ -217,7 +217,15 @@ void Renderer::Impl::drawRaster(const RasterNode& node, const Matrix& m, const C
       pictures.bitmapTexture(std::const_pointer_cast<PixelBuffer>(raster.pixels));
   if (!e) return;
   texelSources.push_back({raster.pixels->serial(), raster.pixels->version()});
-  emitPicture(d, raster.area, e->picture.ref(pictures.atlas()), e->coverage, Sampling::Linear, ct,
+  const auto pixels = std::const_pointer_cast<PixelBuffer>(raster.pixels);
+  const AtlasSlot* tinted =
+      stencil.maskMode ? nullptr : pictures.tintedCopy(node, pixels, ct, true);
+  if (tinted) ++stats.tintedCopies;
+  ColorTransform fade;
+  fade.alphaMultiplier = ct.alphaMultiplier;
+  emitPicture(d, raster.area,
+              tinted ? atlasRef(pictures.atlas(), *tinted) : e->picture.ref(pictures.atlas()),
+              e->coverage, Sampling::Linear, tinted ? fade : ct,
               opaqueInterior(*raster.pixels, e->coverage));
 }
 
