@@ -13,19 +13,12 @@ shots=${CARE_SHOTS:-$work}
 mkdir -p "$shots"
 . "$(dirname "$0")/lib/common.sh"
 
-types=(hippo madma nary afrika dama atlas)
+types=("${ANIMAL_TYPES[@]}")
 clips=(hippo_poseUsial madma_poseUsial nary_usial girafe_poseUsial gazelle_poseUsial lion_poseUsial)
 pictures=(greenFon LamaFon greenFon girafeFon gazelleFon girafeFon)
 
-cat >"$work/first.json" <<JSON
-{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
-JSON
-"$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
-  fail "the first start failed: $(cat "$work/first")"
-grep -q '"arAnimalsWhichChoosen":\[{"num":0' "$work/first" || fail "the hippo was not taken into care"
-chosen=$(for num in 0 1 2 3 4 5; do printf '{"num":%d,"typeAnimal":"type_animal_is_%s"}\n' "$num" "${types[$num]}"; done | paste -sd, -)
-sqlite3 "$work/data/PomvaleNew11.sqlite" \
-  "UPDATE entries SET value = '[$chosen]' WHERE key = 'arAnimalsWhichChoosen'"
+common_first_start "$pomvale" "$work"
+sqlite3 "$work/data/PomvaleNew11.sqlite" "$(common_in_care 0 1 2 3 4 5)"
 
 # The opening of the seeded save, up to the map.
 opening=$RETURN_TO_MAP

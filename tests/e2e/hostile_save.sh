@@ -15,12 +15,7 @@ mkdir -p "$shots"
 choice='{"click": "pomvale.mainCont.screenBase.chooseAnimalScreen.mc.anim_1"}'
 nickField='pomvale.mainCont.screenBase.chooseAnimalScreen.nickNamePan.nickNameEditor.txt'
 
-cat >"$work/first.json" <<JSON
-{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
-JSON
-"$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
-  fail "the first start failed: $(cat "$work/first")"
-grep -q '"arAnimalsWhichChoosen":\[{"num":0' "$work/first" || fail "the hippo was not taken into care"
+common_first_start "$pomvale" "$work"
 
 save=$work/data/PomvaleNew11.sqlite
 sqlite3 "$save" <<'SQL'

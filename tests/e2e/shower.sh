@@ -14,21 +14,16 @@ shots=${SHOWER_SHOTS:-$work}
 mkdir -p "$shots"
 . "$(dirname "$0")/lib/common.sh"
 
-types=(hippo madma nary afrika dama atlas)
+types=("${ANIMAL_TYPES[@]}")
 showers=(hippoShowerMc madmaShowerMc naryShowerMc girafeShowerMc gazelleShowerMc lionShowerMc)
 usual=(hippo_poseUsial madma_poseUsial nary_usial girafe_poseUsial gazelle_poseUsial lion_poseUsial)
 animals=(0 3 5)
 
-cat >"$work/first.json" <<JSON
-{"seed": 7, "steps": [$OPENING_TO_MAP, {"dump": "map"}]}
-JSON
-"$pomvale" --headless --web-entry --data-dir "$work/data" --script "$work/first.json" >"$work/first" 2>&1 ||
-  fail "the first start failed: $(cat "$work/first")"
+common_first_start "$pomvale" "$work"
 # Three animals in care, all of them dirty: 40, and 36 once the opening has taken
 # its game hour (the shower opens below 80).
-chosen=$(for num in "${animals[@]}"; do printf '{"num":%d,"typeAnimal":"type_animal_is_%s"}\n' "$num" "${types[$num]}"; done | paste -sd, -)
 sqlite3 "$work/data/PomvaleNew11.sqlite" \
-  "UPDATE entries SET value = '[$chosen]' WHERE key = 'arAnimalsWhichChoosen';
+  "$(common_in_care "${animals[@]}")
    UPDATE entries SET value = (SELECT json_group_array(json_set(r.value, '$.CLEAN_BAR_VOLUME', 40))
                                FROM json_each(entries.value) r) WHERE key = 'ArObjStates';"
 

@@ -22,6 +22,27 @@ OPENING_TO_CARE="$OPENING_TO_MAP,
   {\"click\": \"pomvale.mainCont.screenBase.map.rancho_type_animal_is_hippo.bott\"}, {\"wait\": 700},
   {\"click\": \"pomvale.mainCont.infoPan.mc.bott\"}, {\"wait\": 5000}"
 
+# The six animals' types, by their numbers.
+ANIMAL_TYPES=(hippo madma nary afrika dama atlas)
+
+# common_first_start BINARY WORK: a first start played to the map into WORK/data,
+# the hippo taken into care; its output in WORK/first.
+common_first_start() {
+  printf '{"seed": 7, "steps": [%s, {"dump": "map"}]}\n' "$OPENING_TO_MAP" >"$2/first.json"
+  "$1" --headless --web-entry --data-dir "$2/data" --script "$2/first.json" >"$2/first" 2>&1 ||
+    fail "the first start failed: $(cat "$2/first")"
+  grep -q '"arAnimalsWhichChoosen":\[{"num":0' "$2/first" || fail "the hippo was not taken into care"
+}
+
+# common_in_care NUM...: the save's list of animals in care holding these animals, as SQL.
+common_in_care() {
+  local num chosen
+  chosen=$(for num in "$@"; do
+    printf '{"num":%d,"typeAnimal":"type_animal_is_%s"}\n' "$num" "${ANIMAL_TYPES[$num]}"
+  done | paste -sd, -)
+  echo "UPDATE entries SET value = '[$chosen]' WHERE key = 'arAnimalsWhichChoosen';"
+}
+
 # common_field OUT LABEL EXPR: EXPR (Python, on the dump `d`) of the dump LABEL in the file OUT.
 common_field() {
   python3 -c 'import json,sys
